@@ -11,6 +11,3 @@ enum TFieldId : int
 #undef SCHEMA_FIELD
 };
 
-// Field ids lie in 0..FIELD_ID_COUNT - 1 (the fields themselves use 117 and
-// up; the ids below belong to the structure of the data format).
-constexpr int FIELD_ID_COUNT = 749;

@@ -20,9 +20,9 @@ namespace
 #define DEFAULT_SPECIAL(text) TSchemaDefault{eDefaultSpecial, 0, 0, 0.0f, (text), 0}
 
 constexpr TSchemaTable kTables[] = {
-#define SCHEMA_TABLE(id, plural, singular, xmlTag, rowTag, data, pFrom, pTo, sFrom, sTo, active, defaults,   \
-                     state)                                                                                 \
-  {id, plural, singular, xmlTag, rowTag, data, pFrom, pTo, sFrom, sTo, active, defaults, state},
+#define SCHEMA_TABLE(id, plural, singular, xmlTag, rowTag, data, pFrom, pTo, sFrom, sTo, active, defaultsMode, \
+                     stateMode)                                                                               \
+  {id, plural, singular, xmlTag, rowTag, data, pFrom, pTo, sFrom, sTo, active, defaultsMode, stateMode},
 #include "data/schema_tables.inc"
 #undef SCHEMA_TABLE
 };
@@ -42,7 +42,7 @@ static_assert(TABLE_RECORD_COUNT == TABLE_COUNT + 1);
 struct TFieldIndex
 {
   std::array<std::span<const TSchemaField>, TABLE_COUNT + 1> fByTable;  // index: table id + 1
-  std::array<const TSchemaField*, FIELD_ID_COUNT> fById{};
+  std::array<const TSchemaField*, FIELD_INDEX_SIZE> fById{};
 
   TFieldIndex()
   {
@@ -96,7 +96,7 @@ std::span<const TSchemaField> GetSchemaTableFields(int tableId)
 
 const TSchemaField* FindSchemaField(int fieldId)
 {
-  if (fieldId < 0 || fieldId >= FIELD_ID_COUNT)
+  if (fieldId < 0 || fieldId >= FIELD_INDEX_SIZE)
     return nullptr;
   return GetFieldIndex().fById[fieldId];
 }

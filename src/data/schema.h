@@ -4,18 +4,12 @@
 // defaults of new rows are built from these records.
 #pragma once
 
+#include "data/field_description.h"
 #include "data/table_ids.h"
+#include "data/type_group.h"
 #include "data/value_type.h"
 
 #include <span>
-
-// Which data a table or a field is stored in.
-enum TDataKind
-{
-  eProjectData = 0,
-  eSavegameData = 1,
-  eBothData = 2,
-};
 
 // Whether the current data version has a field, or only older data do.
 enum TFieldGeneration
@@ -26,8 +20,6 @@ enum TFieldGeneration
 
 constexpr int NO_LINK_TABLE = -2;
 
-// The data version that this system writes.
-constexpr int CURRENT_DATA_VERSION = 157;
 // The oldest project data version that can be read.
 constexpr int OLDEST_DATA_VERSION = 99;
 
@@ -60,7 +52,7 @@ struct TSchemaField
   const char* fName;
   TValueType fType;
   int fLinkTable;  // NO_LINK_TABLE when the links may point anywhere
-  TDataKind fData;
+  TAppliesTo fData;
   int fProjectFrom, fProjectTo;
   int fSavegameFrom, fSavegameTo;
   TFieldGeneration fGeneration;
@@ -75,12 +67,15 @@ struct TSchemaTable
   const char* fSingularName;
   int fXMLTag;  // id of the table element; -1 for the game object
   int fRowTag;  // id of a row element
-  TDataKind fData;
+  TAppliesTo fData;
   int fProjectFrom, fProjectTo;
   int fSavegameFrom, fSavegameTo;
   int fActiveObjectField;  // -1 but for the three run-time tables
-  bool fHasDefaults;
-  bool fHasStateInitializer;
+  int fDefaultsMode;       // setter mode of the defaults callback; -1 none
+  int fStateMode;          // setter mode of the state initialiser; -1 none
+
+  bool HasDefaults() const { return fDefaultsMode >= 0; }
+  bool HasStateInitializer() const { return fStateMode >= 0; }
 };
 
 // The game object first, then the 36 tables in registration order.

@@ -15,13 +15,13 @@ namespace
 // when either has none).
 void EffectiveRange(const TSchemaField& f, int& from, int& to)
 {
-  if (f.fData == eProjectData)
+  if (f.fData == eAppliesToProject)
   {
     from = f.fProjectFrom;
     to = f.fProjectTo;
     return;
   }
-  if (f.fData == eSavegameData)
+  if (f.fData == eAppliesToSaveGame)
   {
     from = f.fSavegameFrom;
     to = f.fSavegameTo;
@@ -174,15 +174,17 @@ TEST(Schema, RowsAreConsistent)
     if (f.fLinkTable != NO_LINK_TABLE)
     {
       EXPECT_TRUE(f.fType == eValueLink || f.fType == eValueLinkList);
+      // Only project fields are described with a link table.
+      EXPECT_EQ(f.fData, eAppliesToProject);
       EXPECT_GE(f.fLinkTable, 0);
       EXPECT_LT(f.fLinkTable, TABLE_COUNT);
     }
     // A field carries only the range of its kind of data.
-    if (f.fData == eProjectData)
+    if (f.fData == eAppliesToProject)
     {
       EXPECT_TRUE(f.fSavegameFrom == -1 && f.fSavegameTo == -1);
     }
-    if (f.fData == eSavegameData)
+    if (f.fData == eAppliesToSaveGame)
     {
       EXPECT_TRUE(f.fProjectFrom == -1 && f.fProjectTo == -1);
     }
@@ -217,11 +219,11 @@ TEST(Schema, RowsAreConsistent)
     ASSERT_NE(table, nullptr);
     if (f.fNewDefault.fKind != eNoDefault)
     {
-      EXPECT_TRUE(table->fHasDefaults);
+      EXPECT_TRUE(table->HasDefaults());
     }
     if (f.fStateDefault.fKind != eNoDefault)
     {
-      EXPECT_TRUE(table->fHasStateInitializer);
+      EXPECT_TRUE(table->HasStateInitializer());
     }
   }
 }
@@ -252,7 +254,7 @@ TEST(Schema, SpotChecksAgainstTheTables)
 
   f = FindSchemaField(CharacterInteractionPosition);
   ASSERT_NE(f, nullptr);
-  EXPECT_EQ(f->fData, eBothData);
+  EXPECT_EQ(f->fData, eAppliesToBoth);
   EXPECT_EQ(f->fProjectFrom, 149);
   EXPECT_EQ(f->fSavegameFrom, 148);
   EXPECT_EQ(f->fNewDefault.fKind, eDefaultValue);
