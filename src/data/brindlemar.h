@@ -1,0 +1,175 @@
+// The container of all game data of one loaded game: the tables, the game
+// object, the names of the tables, the link records that let a deleted row
+// lose every plain link that points at it, and the parent records that give
+// loaded rows their parents. Abstract: the concrete game container declares
+// the tables and builds their type groups.
+#pragma once
+
+#include "data/brindlemar_object.h"
+#include "data/object_id.h"
+
+#include <cstdint>
+#include <memory>
+#include <map>
+#include <vector>
+
+#include <wx/string.h>
+
+class TLink;
+class TTable;
+class TTypeGroup;
+
+// The row source holds in its field a plain link to target.
+struct TLinkRecord
+{
+  TObjectId source;
+  TObjectId target;
+  int32_t fieldId = -1;
+
+  bool operator==(const TLinkRecord&) const = default;
+};
+
+// Target table id, target object id, source table id, source object id,
+// field id, each ascending.
+bool operator<(const TLinkRecord& a, const TLinkRecord& b);
+
+// Read from the data: child belongs to parent's link-list field.
+struct TParentRecord
+{
+  TObjectId parent;
+  TObjectId child;
+  int32_t fieldId = -1;
+};
+
+class TBrindlemar
+{
+public:
+  TBrindlemar(TTypeGroup* gameTypeGroup, int dataVersion);
+  virtual ~TBrindlemar();
+  TBrindlemar(const TBrindlemar&) = delete;
+  TBrindlemar& operator=(const TBrindlemar&) = delete;
+
+  // Builds the type groups of every table and of the game object for a data
+  // version.
+  virtual void CreateTypeGroups(int version) = 0;
+  virtual bool PostLoad() { return true; }
+
+  int GetDataVersion() const { return fDataVersion; }
+  int GetProjectT53() const { return fProjectT53; }
+  int GetProjectT54() const { return fProjectT54; }
+  void SetProjectT53(int value) { fProjectT53 = value; }
+  void SetProjectT54(int value) { fProjectT54 = value; }
+  TTypeGroup* GetGameTypeGroup() const { return fGameTypeGroup; }
+
+  // Tables.
+  void PrepareTables(int count);
+  // Registers a table; a second table under one id logs
+  // "TBrindlemar::AddTable: table '%s' (id: %d) already exists" and keeps the
+  // first.
+  bool AddTable(int xmlTag, int tableId, const wxString& enumName, const wxString& singularName,
+                const wxString& pluralName, TTypeGroup* typeGroup, int activeObjectField);
+  // The registered table of the id; false (and null) for any other id.
+  bool GetTable(int tableId, TTable*& table) const;
+  TTable* GetTable(int tableId) const;
+  // The number of rows; -1 for an invalid id.
+  int GetObjectCount(int tableId) const;
+  // The registered tables in registration order.
+  const std::vector<TTable*>& GetTablesInDocumentOrder() const { return fDocumentOrder; }
+  std::vector<TTable*>& GetTablesInDocumentOrder() { return fDocumentOrder; }
+  int GetTableCount() const { return int(fTables.size()); }
+
+  // "Game" gives -1; a plural name its table id; any other -2 (and "Invalid
+  // table name (plural): %s" when report is set).
+  int GetTableIdByPluralName(const wxString& name, bool report) const;
+  // The id of the table with the XML tag; -2 (and "Invalid table
+  // description: %d" when report is set).
+  int GetTableIdByTag(int tag, bool report) const;
+  // -1 gives "eGame" or "Game"; an unknown id an empty text (and "Invalid
+  // identifier: %d" when report is set).
+  wxString GetTableEnumName(int tableId, bool report) const;
+  wxString GetTableSingularName(int tableId, bool report) const;
+  wxString GetTablePluralName(int tableId, bool report) const;
+
+  // Objects.
+  TBrindlemarObject GetGameObject() const;
+  // The game object for its id, else the table's row; a missing row is
+  // reported only when report is set, an invalid table id gives false
+  // silently.
+  bool GetObject(const TObjectId& id, TBrindlemarObject& found, bool report) const;
+  bool FindObjectByName(const wxString& name, int tableId, TBrindlemarObject& found) const;
+  bool GetObjects(int tableId, TBrindlemarObjectList& list, bool byIndex) const;
+  TBrindlemarObject& CreateObject(TBrindlemarObject& created, int tableId, const TBrindlemarObject& parent,
+                                  int parentFieldId);
+  TBrindlemarObject& CreateSaveGameObject(TBrindlemarObject& created, int tableId, const TBrindlemarObject& owner);
+  TBrindlemarObject& GetActiveObject(TBrindlemarObject& found, int tableId, const TBrindlemarObject& owner) const;
+  void ClearSaveGameTable(int tableId);
+  void ClearSaveGameTables();
+  // Moves a row that has a parent among its siblings (TMoveMode).
+  bool MoveObject(const TBrindlemarObject& object, int mode);
+  // Deletes a row with everything it owns, through its parent when it has
+  // one. Refused for invalid handles, the game object and while clearing.
+  bool DeleteObject(const TBrindlemarObject& object);
+  // Deletes the objects the row owns, then removes the row from its table.
+  bool RemoveObjectTree(const TBrindlemarObject& object);
+  // DeleteObject on the target of an owned link that exists.
+  bool DeleteOwnedTarget(const TLink& link);
+  // A deep copy under the parent's field, the top copy at the end of the
+  // parent's list.
+  TBrindlemarObject& CopyObject(TBrindlemarObject& created, const TBrindlemarObject& source,
+                                const TBrindlemarObject& parent, int parentFieldId);
+  TBrindlemarObject& CopyObjectTree(TBrindlemarObject& created, const TBrindlemarObject& source,
+                                    const TBrindlemarObject& parent, int parentFieldId, bool keepIndex);
+
+  // Link and parent records.
+  // Appends (keepSorted unset, or no records yet) or inserts the record at
+  // its sorted place unless an equal record exists.
+  void AddLinkRecord(const TObjectId& source, const TObjectId& target, int fieldId, bool keepSorted);
+  // Erases an equal record; false when there is none.
+  bool RemoveLinkRecord(const TObjectId& source, const TObjectId& target, int fieldId);
+  // Appends a copy of every record whose target is the id.
+  void GetLinksTo(const TObjectId& target, std::vector<TLinkRecord>& records) const;
+  // Sorts all records.
+  void SortLinks();
+  const std::vector<TLinkRecord>& GetLinkRecords() const { return fLinkRecords; }
+  void AddParentRecord(const TObjectId& parent, const TObjectId& child, int fieldId);
+  // Gives every recorded child its parent and field, then drops the records.
+  void SetupParents();
+
+  // Empties the tables and the game object's project fields.
+  void Clear();
+  // Creates the game object when there is none, then Clear.
+  bool Reset();
+  bool IsClearing() const { return fClearing; }
+  void CreateLegacyBlocks();
+  void FreeLegacyBlocks();
+
+private:
+  struct TNames
+  {
+    wxString enumName;
+    wxString singularName;
+    wxString pluralName;
+  };
+
+  const TNames* GetNames(int tableId, bool report) const;
+  bool IsBeingDeleted(const TObjectId& id) const;
+
+  int32_t fDataVersion;
+  int32_t fProjectT53 = -1;
+  int32_t fProjectT54 = -1;
+  std::vector<TParentRecord> fParentRecords;
+  std::vector<TLinkRecord> fLinkRecords;
+  int32_t fSortedCount = -1;
+  bool fClearing = false;
+  std::vector<std::unique_ptr<TTable>> fTables;
+  std::vector<TTable*> fDocumentOrder;
+  std::unique_ptr<TBrindlemarObject> fGameObject;
+  TTypeGroup* fGameTypeGroup;
+  std::map<wxString, int> fPluralNames;
+  std::vector<std::unique_ptr<TNames>> fNames;
+  // The rows being deleted and the sources being copied, so that owned links
+  // that form a cycle end the recursion; the rows a copy created.
+  std::vector<TObjectId> fDeleting;
+  std::vector<TObjectId> fCopying;
+  std::vector<TObjectId> fCopied;
+};
