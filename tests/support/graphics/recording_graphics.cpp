@@ -319,7 +319,7 @@ bool TRecordingGraphics::CreatePageTexture(int width, int height, int bytesPerTe
 {
   TGraphicsCall& call = Record("CreatePageTexture", Format("%d,%d,%d", width, height, bytesPerTexel));
   call.args = {width, height, bytesPerTexel};
-  if (fFailPageTextures > 0)
+  if (fFailPageTextures > 0 && fFailPageTexturesAfter-- <= 0)
   {
     --fFailPageTextures;
     return false;

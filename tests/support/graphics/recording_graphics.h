@@ -98,8 +98,12 @@ public:
   bool HasVideoTexture() const { return fVideoWidth > 0; }
 
   // ---- Results and failures a test can choose ----
-  // The next count page textures cannot be made.
-  void FailPageTextures(int count) { fFailPageTextures = count; }
+  // After `after` more page textures were made, the next count cannot be.
+  void FailPageTextures(int count, int after = 0)
+  {
+    fFailPageTextures = count;
+    fFailPageTexturesAfter = after;
+  }
   void SetInitResult(bool result) { fInitResult = result; }
   // Answers of the operations that need pictures or particle systems.
   std::function<bool(TPictureMEM&)> onCaptureScreenTo;
@@ -157,6 +161,7 @@ private:
   std::map<unsigned int, std::vector<uint8_t>> fPageStore;
   unsigned int fNextTextureId = 1;
   int fFailPageTextures = 0;
+  int fFailPageTexturesAfter = 0;
   bool fInitResult = true;
   int fClearColor = 0;
   std::vector<uint8_t> fFrame;
