@@ -39,18 +39,26 @@ constexpr int FLOATS_PER_LAYOUT[4] = {5, 7, 8, 10};
 
 }  // namespace
 
+namespace {
+// One channel of LerpColor. Weights outside 0 to 1 would leave the channel's
+// range (and, far out, the int range): the channel stays a byte.
+inline uint32_t LerpChannel(uint32_t a, uint32_t b, float x, float y)
+{
+  float mixed = x * float(a & 0xFF) + y * float(b & 0xFF);
+  return uint32_t(std::clamp(mixed, 0.0f, 255.0f));
+}
+
+
+inline uint32_t MixColor(uint32_t a, uint32_t b, float x)
+{
+  const float y = 1.0f - x;
+  return LerpChannel(a, b, x, y) | LerpChannel(a >> 8, b >> 8, x, y) << 8 | LerpChannel(a >> 16, b >> 16, x, y) << 16;
+}
+}  // namespace
+
 uint32_t LerpColor(uint32_t a, uint32_t b, float x)
 {
-  uint32_t result = 0;
-  for (int shift = 0; shift < 24; shift += 8)
-  {
-    float mixed = x * float((a >> shift) & 0xFF) + (1.0f - x) * float((b >> shift) & 0xFF);
-    // Weights outside 0 to 1 would leave the channel's range (and, far out,
-    // the int range): keep the channel a byte.
-    mixed = std::clamp(mixed, 0.0f, 255.0f);
-    result |= uint32_t(mixed) << shift;
-  }
-  return result;
+  return MixColor(a, b, x);
 }
 
 TParticleEmitter::TParticleEmitter()
@@ -172,16 +180,23 @@ int64_t TParticleEmitter::GetLastFrameIndex() const
 
 int TParticleEmitter::LifeStep(const TParticleMotion& motion)
 {
-  // 64 bits: a long life times 99 leaves the int range.
-  int64_t step = (int64_t(motion.total) - motion.remaining) * 99 / std::max(motion.total, 1);
-  return int(std::clamp<int64_t>(step, 0, PARTICLE_CURVE_STEPS - 1));
+  const int total = std::max(motion.total, 1);
+  const int done = std::clamp(total - motion.remaining, 0, total);
+  // A life above 21,691,754 updates times 99 leaves the int range.
+  const int64_t step = done <= std::numeric_limits<int>::max() / 99 ? done * 99 / total : int64_t(done) * 99 / total;
+  return int(std::min<int64_t>(step, PARTICLE_CURVE_STEPS - 1));
 }
 
 uint32_t TParticleEmitter::CurveColor(uint32_t baseColor, int step, int curveCount) const
 {
   uint32_t color = baseColor;
   for (int j = 0; j < curveCount; ++j)
-    color = LerpColor(fCurveColors[j], color, fCurveWeights[j][step]);
+  {
+    // A weight of 0 leaves the colour as it is.
+    float weight = fCurveWeights[j][step];
+    if (weight != 0.0f)
+      color = MixColor(fCurveColors[j], color, weight);
+  }
   return color;
 }
 
@@ -276,6 +291,12 @@ void TParticleEmitter::Update()
   }
 
   Emit(columns, last, curveCount);
+
+  if (fBlendMode == 0 && fCapacity > 0)
+  {
+    fDepthSorter.Prepare(fCapacity, fCount, fFloatsPerParticle);
+    fDepthSorter.Sort(fVertices.get() + VERTEX_Z, fCount);
+  }
 }
 
 void TParticleEmitter::Emit(int columns, int64_t last, int curveCount)
@@ -361,5 +382,9 @@ void TParticleEmitter::Emit(int columns, int64_t last, int curveCount)
 
 const int* TParticleEmitter::SortByDepth()
 {
-  return nullptr;
+  if (fCapacity <= 0)
+    return nullptr;
+  if (fDepthSorter.Prepare(fCapacity, fCount, fFloatsPerParticle))
+    fDepthSorter.Sort(fVertices.get() + VERTEX_Z, fCount);
+  return fDepthSorter.GetRanks();
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "graphics/matrix3.h"
+#include "graphics/radix_sort.h"
 #include "graphics/vector3.h"
 
 #include <cstdint>
@@ -164,6 +165,7 @@ private:
   float fSpread1 = 0.0f;
   float fSpread2 = 0.0f;
   TMatrix3 fEmissionMatrix;
+  TRadixSort fDepthSorter;
   int fSourceKind = SOURCE_NONE;
   int fLayout = 0;
   int fFloatsPerParticle = 5;

@@ -476,3 +476,42 @@ TEST(TParticleEmitter, GoldenBoxRun)
     }
   }
 }
+
+TEST(TParticleEmitter, AlphaBlendedParticlesKeepADepthOrder)
+{
+  TFakeClock clock(2024);
+  // Short lives change the count every update; a full pool of long lives
+  // keeps it, so that only the update's own sort keeps the order.
+  for (int layout : {0, 3})
+  {
+    TParticleEmitter e;
+    e.Init(layout == 0 ? 300 : 60, layout);
+    e.SetBoxSource({0.0f, 0.0f, -50.0f}, {100.0f, 100.0f, 50.0f}, {0.0f, 1.0f, -1.0f}, 1.0f, 2.0f);
+    e.fUnitsPerPixel = 0.01f;
+    e.fEmissionRate = layout == 0 ? 40.0f : 60.0f;
+    e.fLifeMinimum = layout == 0 ? 1 : 10000;
+    e.fLifeMaximum = layout == 0 ? 12 : 10000;
+    e.fSpeedMinimum = 0.0f;
+    e.fSpeedMaximum = 0.05f;
+    const int stride = e.GetFloatsPerParticle();
+    for (int update = 0; update < 12; ++update)
+    {
+      e.Update();
+      const int* ranks = e.SortByDepth();
+      ASSERT_NE(ranks, nullptr);
+      std::vector<bool> seen(size_t(e.GetCount()), false);
+      for (int i = 0; i < e.GetCount(); ++i)
+      {
+        ASSERT_EQ(ranks[i] % stride, 0);
+        int index = ranks[i] / stride;
+        ASSERT_TRUE(index >= 0 && index < e.GetCount());
+        EXPECT_FALSE(seen[size_t(index)]);
+        seen[size_t(index)] = true;
+        if (i > 0)
+        {
+          EXPECT_LE(e.GetVertices()[ranks[i - 1] + 2], e.GetVertices()[ranks[i] + 2]);
+        }
+      }
+    }
+  }
+}

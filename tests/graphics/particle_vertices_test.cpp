@@ -120,3 +120,19 @@ TEST(ParticleVertices, QuadsAndLinesFollowTheVertexRecords)
   }
   EXPECT_EQ(BuildParticleQuads(e, quads), 0);
 }
+
+TEST(ParticleVertices, AlphaBlendedQuadsComeFarthestFirst)
+{
+  TFakeClock clock(5);
+  TParticleEmitter e;
+  e.Init(50, 1);
+  e.SetBoxSource({0.0f, 0.0f, -100.0f}, {10.0f, 10.0f, 100.0f}, {1.0f, 0.0f, 0.0f}, 0.0f, 0.0f);
+  e.fUnitsPerPixel = 0.01f;
+  e.fEmissionRate = 50.0f;
+  e.Update();
+  std::vector<TParticleQuadVertex> quads;
+  ASSERT_EQ(BuildParticleQuads(e, quads), 200);
+  for (size_t k = 4; k < quads.size(); k += 4)
+    EXPECT_GE(quads[k - 4].z, quads[k].z);
+  EXPECT_GT(quads.front().z, quads.back().z);
+}
