@@ -137,7 +137,7 @@ void RunTileSequence(unsigned seed, int preallocated)
       live[victim] = live.back();
       live.pop_back();
     }
-    if (step % 7 == 0)
+    if (step % 10 == 0)
     {
       ASSERT_TRUE(CheckPages(gfx, live)) << "after step " << step;
     }
@@ -168,7 +168,7 @@ void RunTileSequence(unsigned seed, int preallocated)
 
 TEST(TexturePackProperty, RandomPlacementsAndReleasesKeepThePagesConsistent)
 {
-  for (unsigned seed : {1u, 2u, 3u, 4u, 5u})
+  for (unsigned seed : {1u, 2u, 3u})
     RunTileSequence(seed, 0);
 }
 

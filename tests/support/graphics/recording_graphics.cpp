@@ -198,19 +198,24 @@ std::vector<uint8_t> TRecordingGraphics::ReadTexturePixels(const TSpriteTexture*
   const TTexturePage* first = GetTexturePage(texture->GetTiles().front().pageIndex);
   if (!first || first->IsFree())
     return {};
-  int c = first->bytesPerTexel;
-  int width = texture->GetWidth();
-  int height = texture->GetHeight();
-  std::vector<uint8_t> result(size_t(width) * size_t(height) * size_t(c), 0);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-    {
-      uint32_t rgba;
-      if (!SampleTexture(texture, x, y, rgba))
-        return {};
-      for (int i = 0; i < c; ++i)
-        result[(size_t(y) * width + x) * c + i] = static_cast<uint8_t>(rgba >> (8 * i));
-    }
+  const size_t c = size_t(first->bytesPerTexel);
+  const size_t width = size_t(std::max(texture->GetWidth(), 0));
+  std::vector<uint8_t> result(width * size_t(std::max(texture->GetHeight(), 0)) * c, 0);
+  for (const TTextureTile& tile : texture->GetTiles())
+  {
+    const TTexturePage* page = GetTexturePage(tile.pageIndex);
+    const std::vector<uint8_t>* pixels = PagePixels(tile.pageIndex);
+    if (!pixels || size_t(page->bytesPerTexel) != c || tile.sourceX1 > int(width) ||
+        tile.sourceY1 > texture->GetHeight())
+      return {};
+    const int px = tile.pageX0 + (tile.HasBorder(TILE_BORDER_LEFT) ? 1 : 0);
+    const int py = tile.pageY0 + (tile.HasBorder(TILE_BORDER_TOP) ? 1 : 0);
+    const size_t row = size_t(tile.sourceX1 - tile.sourceX0) * c;
+    for (int y = tile.sourceY0; y < tile.sourceY1; ++y)
+      std::memcpy(result.data() + (size_t(y) * width + size_t(tile.sourceX0)) * c,
+                  pixels->data() + (size_t(py + y - tile.sourceY0) * size_t(page->texture->width) + size_t(px)) * c,
+                  row);
+  }
   return result;
 }
 
