@@ -97,11 +97,13 @@ bool TBrindlemarGame::PostLoad()
       std::vector<TBrindlemarObject*> order;
       for (TBrindlemarObject& animation : animations)
         order.push_back(&animation);
-      std::stable_sort(order.begin(), order.end(), [](const TBrindlemarObject* a, const TBrindlemarObject* b) {
-        const int da = a->GetInt(AnimationDirection);
-        const int db = b->GetInt(AnimationDirection);
-        return da != db ? da < db : a->GetIndex() < b->GetIndex();
-      });
+      std::stable_sort(order.begin(), order.end(),
+                       [](const TBrindlemarObject* a, const TBrindlemarObject* b)
+                       {
+                         const int da = a->GetInt(AnimationDirection);
+                         const int db = b->GetInt(AnimationDirection);
+                         return da != db ? da < db : a->GetIndex() < b->GetIndex();
+                       });
       for (size_t i = 0; i < order.size(); ++i)
         order[i]->SetIndex(int(i));
     }

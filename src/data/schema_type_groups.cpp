@@ -14,12 +14,13 @@ namespace
 
 std::array<std::unique_ptr<TTypeGroup>, TABLE_COUNT + 1>& TypeGroups()
 {
-  static std::array<std::unique_ptr<TTypeGroup>, TABLE_COUNT + 1> groups = [] {
+  static std::array<std::unique_ptr<TTypeGroup>, TABLE_COUNT + 1> groups = []
+  {
     std::array<std::unique_ptr<TTypeGroup>, TABLE_COUNT + 1> made;
     for (const TSchemaTable& table : GetSchemaTables())
       made[size_t(table.fTableId + 1)] =
-        std::make_unique<TTypeGroup>(table.fRowTag, table.fTableId, table.fData, table.fProjectFrom,
-                                     table.fProjectTo, table.fSavegameFrom, table.fSavegameTo);
+          std::make_unique<TTypeGroup>(table.fRowTag, table.fTableId, table.fData, table.fProjectFrom,
+                                       table.fProjectTo, table.fSavegameFrom, table.fSavegameTo);
     return made;
   }();
   return groups;

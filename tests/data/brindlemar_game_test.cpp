@@ -58,42 +58,42 @@ TEST_F(BrindlemarGameTest, RegistersTheTablesInOrder)
     int xmlTag;
     int activeField;
   } expected[] = {
-    {21, "Loadings", "Loading", 351, -1},
-    {0, "Characters", "Character", 105, -1},
-    {1, "Interfaces", "Interface", 102, -1},
-    {2, "Buttons", "Button", 106, -1},
-    {3, "Fonts", "Font", 103, -1},
-    {4, "Scenes", "Scene", 101, -1},
-    {5, "Points", "Point", 104, -1},
-    {6, "Objects", "Object", 107, -1},
-    {7, "Actions", "Action", 108, -1},
-    {8, "ActionParts", "ActionPart", 109, -1},
-    {9, "Animations", "Animation", 110, -1},
-    {10, "Conditions", "Condition", 111, -1},
-    {11, "Dialogs", "Dialog", 112, -1},
-    {12, "DialogParts", "DialogPart", 113, -1},
-    {13, "Sprites", "Sprite", 114, -1},
-    {14, "Texts", "Text", 115, -1},
-    {15, "Cursors", "Cursor", 225, -1},
-    {16, "CommentSets", "CommentSet", 262, -1},
-    {17, "Outfits", "Outfit", 265, -1},
-    {18, "Languages", "Language", 260, -1},
-    {19, "TextLanguages", "TextLanguage", 254, -1},
-    {20, "Values", "Value", 326, -1},
-    {22, "Particles", "Particle", 390, -1},
-    {23, "ParticleContainers", "ParticleContainer", 449, -1},
-    {24, "ActiveTexts", "ActiveText", 532, 624},
-    {25, "ActiveActions", "ActiveAction", 534, 625},
-    {26, "ActiveAnimations", "ActiveAnimation", 536, 626},
-    {27, "CommentSetEntries", "CommentSetEntry", 557, -1},
-    {28, "AnimationFrames", "AnimationFrame", 569, -1},
-    {29, "WaySystems", "WaySystem", 636, -1},
-    {30, "Scripts", "Script", 649, -1},
-    {31, "InterfaceClasses", "InterfaceClass", 657, -1},
-    {32, "ActionAreas", "ActionArea", 672, -1},
-    {33, "AreaActions", "AreaAction", 676, -1},
-    {34, "ScriptVariables", "ScriptVariable", 692, -1},
-    {35, "Models", "Model", 704, -1},
+      {21, "Loadings", "Loading", 351, -1},
+      {0, "Characters", "Character", 105, -1},
+      {1, "Interfaces", "Interface", 102, -1},
+      {2, "Buttons", "Button", 106, -1},
+      {3, "Fonts", "Font", 103, -1},
+      {4, "Scenes", "Scene", 101, -1},
+      {5, "Points", "Point", 104, -1},
+      {6, "Objects", "Object", 107, -1},
+      {7, "Actions", "Action", 108, -1},
+      {8, "ActionParts", "ActionPart", 109, -1},
+      {9, "Animations", "Animation", 110, -1},
+      {10, "Conditions", "Condition", 111, -1},
+      {11, "Dialogs", "Dialog", 112, -1},
+      {12, "DialogParts", "DialogPart", 113, -1},
+      {13, "Sprites", "Sprite", 114, -1},
+      {14, "Texts", "Text", 115, -1},
+      {15, "Cursors", "Cursor", 225, -1},
+      {16, "CommentSets", "CommentSet", 262, -1},
+      {17, "Outfits", "Outfit", 265, -1},
+      {18, "Languages", "Language", 260, -1},
+      {19, "TextLanguages", "TextLanguage", 254, -1},
+      {20, "Values", "Value", 326, -1},
+      {22, "Particles", "Particle", 390, -1},
+      {23, "ParticleContainers", "ParticleContainer", 449, -1},
+      {24, "ActiveTexts", "ActiveText", 532, 624},
+      {25, "ActiveActions", "ActiveAction", 534, 625},
+      {26, "ActiveAnimations", "ActiveAnimation", 536, 626},
+      {27, "CommentSetEntries", "CommentSetEntry", 557, -1},
+      {28, "AnimationFrames", "AnimationFrame", 569, -1},
+      {29, "WaySystems", "WaySystem", 636, -1},
+      {30, "Scripts", "Script", 649, -1},
+      {31, "InterfaceClasses", "InterfaceClass", 657, -1},
+      {32, "ActionAreas", "ActionArea", 672, -1},
+      {33, "AreaActions", "AreaAction", 676, -1},
+      {34, "ScriptVariables", "ScriptVariable", 692, -1},
+      {35, "Models", "Model", 704, -1},
   };
   const std::vector<TTable*>& order = fGame.GetTablesInDocumentOrder();
   ASSERT_EQ(order.size(), std::size(expected));
@@ -490,37 +490,37 @@ TEST_F(BrindlemarGameTest, LegacyFieldsByVersion)
     int version;
     int table;
     int field;
-    const char* expected;  // "data", "new" (data, not in the file), "legacy", "absent"
+    const char* expected; // "data", "new" (data, not in the file), "legacy", "absent"
   } cases[] = {
-    {23, eCharacters, CharacterTexts, "legacy"},
-    {31, eCharacters, CharacterTexts, "legacy"},
-    {32, eCharacters, CharacterTexts, "absent"},
-    {20, eCharacters, CharacterDialogs, "new"},
-    {90, eObjects, ObjectLinkList174, "absent"},
-    {22, eObjects, ObjectLinkList174, "legacy"},
-    {42, eValues, ValueInt, "new"},
-    {43, eValues, ValueInt, "data"},
-    {42, eValues, ValueInt376, "legacy"},
-    {43, eValues, ValueInt376, "absent"},
-    {141, eGame, GameModels, "legacy"},
-    {144, eGame, GameModels, "absent"},
-    {140, eModels, ModelPath706, "data"},
-    {151, eParticles, ParticleSourceXFloat, "legacy"},
-    {152, eParticles, ParticleSourceXFloat, "absent"},
-    {151, eParticles, ParticleSourceX, "new"},
-    {148, eCharacters, CharacterInteractionPosition, "new"},
-    {149, eCharacters, CharacterInteractionPosition, "data"},
-    {99, eGame, GameBool475, "absent"},
-    {98, eGame, GameBool475, "legacy"},
-    {157, eParticles, ParticleBoxDepth, "data"},
-    {156, eParticles, ParticleBoxDepth, "new"},
+      {23, eCharacters, CharacterTexts, "legacy"},
+      {31, eCharacters, CharacterTexts, "legacy"},
+      {32, eCharacters, CharacterTexts, "absent"},
+      {20, eCharacters, CharacterDialogs, "new"},
+      {90, eObjects, ObjectLinkList174, "absent"},
+      {22, eObjects, ObjectLinkList174, "legacy"},
+      {42, eValues, ValueInt, "new"},
+      {43, eValues, ValueInt, "data"},
+      {42, eValues, ValueInt376, "legacy"},
+      {43, eValues, ValueInt376, "absent"},
+      {141, eGame, GameModels, "legacy"},
+      {144, eGame, GameModels, "absent"},
+      {140, eModels, ModelPath706, "data"},
+      {151, eParticles, ParticleSourceXFloat, "legacy"},
+      {152, eParticles, ParticleSourceXFloat, "absent"},
+      {151, eParticles, ParticleSourceX, "new"},
+      {148, eCharacters, CharacterInteractionPosition, "new"},
+      {149, eCharacters, CharacterInteractionPosition, "data"},
+      {99, eGame, GameBool475, "absent"},
+      {98, eGame, GameBool475, "legacy"},
+      {157, eParticles, ParticleBoxDepth, "data"},
+      {156, eParticles, ParticleBoxDepth, "new"},
   };
   for (const auto& c : cases)
   {
     fGame.CreateTypeGroups(c.version);
     const TFieldDescription* field = GetSchemaTypeGroup(c.table)->FindField(c.field);
-    std::string state = field == nullptr        ? "absent"
-                        : field->IsLegacy()     ? "legacy"
+    std::string state = field == nullptr           ? "absent"
+                        : field->IsLegacy()        ? "legacy"
                         : field->IsPresentInFile() ? "data"
                                                    : "new";
     EXPECT_EQ(state, c.expected) << "field " << c.field << " at version " << c.version;
@@ -530,9 +530,9 @@ TEST_F(BrindlemarGameTest, LegacyFieldsByVersion)
   fGame.CreateTypeGroups(32);
   TLogCapture log;
   EXPECT_EQ(GetSchemaTypeGroup(eCharacters)->GetFieldType(CharacterTexts), -1);
-  EXPECT_TRUE(log.Has(
-    "Tried to access invalid field. Field T279 (id: 279) does not exist in table T148 (id: 148).",
-    LOG_LEVEL_WARNING));
+  EXPECT_TRUE(
+      log.Has("Tried to access invalid field. Field T279 (id: 279) does not exist in table T148 (id: 148).",
+              LOG_LEVEL_WARNING));
 
   // Tables in files: Models never in current project data.
   EXPECT_FALSE(GetSchemaTypeGroup(eModels)->IsInFile(false, 157));
@@ -594,15 +594,15 @@ TEST(ReplaceBreakTags, ReplacesEveryOccurrence)
     const char* replacement;
     const char* expected;
   } cases[] = {
-    {"one<br>two<br>three", "<br>", "<br/>", "one<br/>two<br/>three"},
-    {"<br><br>", "<br>", "<br/>", "<br/><br/>"},
-    {"no tags <br/> here", "<br>", "<br/>", "no tags <br/> here"},
-    {"", "<br>", "<br/>", ""},
-    {"<BR>", "<br>", "<br/>", "<BR>"},
-    // The inserted text is never searched again.
-    {"abcd", "abcd", "xxxxabcd", "xxxxabcd"},
-    {"a<br>b", "<br>", "", "ab"},
-    {"text", "", "x", "text"},
+      {"one<br>two<br>three", "<br>", "<br/>", "one<br/>two<br/>three"},
+      {"<br><br>", "<br>", "<br/>", "<br/><br/>"},
+      {"no tags <br/> here", "<br>", "<br/>", "no tags <br/> here"},
+      {"", "<br>", "<br/>", ""},
+      {"<BR>", "<br>", "<br/>", "<BR>"},
+      // The inserted text is never searched again.
+      {"abcd", "abcd", "xxxxabcd", "xxxxabcd"},
+      {"a<br>b", "<br>", "", "ab"},
+      {"text", "", "x", "text"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(ReplaceBreakTags(c.text, c.search, c.replacement), c.expected) << c.text;

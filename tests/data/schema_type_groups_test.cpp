@@ -16,10 +16,10 @@ namespace
 
 const char* TypeName(int type)
 {
-  static const char* const names[] = {"bool",      "int",        "string",     "path",      "float",
-                                      "none",      "rect-list",  "sprite-list", "point-list", "string-list",
-                                      "int-list",  "path-list",  "float-list", "point",     "rect",
-                                      "sprite",    "link",       "link-list"};
+  static const char* const names[] = {"bool",     "int",       "string",      "path",       "float",
+                                      "none",     "rect-list", "sprite-list", "point-list", "string-list",
+                                      "int-list", "path-list", "float-list",  "point",      "rect",
+                                      "sprite",   "link",      "link-list"};
   return type >= 0 && type < VALUE_TYPE_COUNT ? names[type] : "?";
 }
 
@@ -46,10 +46,10 @@ std::string DumpTypeGroups(TBrindlemarGame& game, int version)
   for (const TSchemaTable& table : GetSchemaTables())
   {
     const TTypeGroup& group = *GetSchemaTypeGroup(table.fTableId);
-    out << "table " << table.fPluralName << " (" << table.fTableId << ") row tag " << group.GetRowTag() << ", "
-        << KindName(group.GetAppliesTo()) << ", P[" << group.GetProjectFrom() << "," << group.GetProjectTo()
-        << ") S[" << group.GetSaveGameFrom() << "," << group.GetSaveGameTo() << "), " << group.GetFields().size()
-        << " fields\n";
+    out << "table " << table.fPluralName << " (" << table.fTableId << ") row tag " << group.GetRowTag()
+        << ", " << KindName(group.GetAppliesTo()) << ", P[" << group.GetProjectFrom() << ","
+        << group.GetProjectTo() << ") S[" << group.GetSaveGameFrom() << "," << group.GetSaveGameTo() << "), "
+        << group.GetFields().size() << " fields\n";
     for (const TSchemaField& field : GetSchemaTableFields(table.fTableId))
     {
       const TFieldDescription* description = group.FindField(field.fId);
@@ -60,13 +60,16 @@ std::string DumpTypeGroups(TBrindlemarGame& game, int version)
         for (size_t i = 0; i < group.GetFields().size(); ++i)
           if (group.GetFields()[i].get() == description)
             position = std::to_string(i);
-        state = description->IsLegacy() ? "legacy" : description->IsPresentInFile() ? "data" : "data, not in file";
+        state = description->IsLegacy()          ? "legacy"
+                : description->IsPresentInFile() ? "data"
+                                                 : "data, not in file";
         EXPECT_EQ(description->GetValueType(), field.fType);
         EXPECT_EQ(description->GetLinkTable(), field.fLinkTable);
       }
       out << "  " << position << " " << field.fId << " " << field.fName << " " << TypeName(field.fType) << " "
           << TableName(field.fLinkTable) << " " << KindName(field.fData) << " P[" << field.fProjectFrom << ","
-          << field.fProjectTo << ") S[" << field.fSavegameFrom << "," << field.fSavegameTo << ") " << state << "\n";
+          << field.fProjectTo << ") S[" << field.fSavegameFrom << "," << field.fSavegameTo << ") " << state
+          << "\n";
     }
   }
   return out.str();
