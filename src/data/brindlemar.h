@@ -13,11 +13,14 @@
 #include <map>
 #include <vector>
 
+#include <wx/filename.h>
 #include <wx/string.h>
 
 class TLink;
+class TSignalSlot;
 class TTable;
 class TTypeGroup;
+class TXMLWriter;
 
 // The row source holds in its field a plain link to target.
 struct TLinkRecord
@@ -142,6 +145,22 @@ public:
   bool IsClearing() const { return fClearing; }
   void CreateLegacyBlocks();
   void FreeLegacyBlocks();
+
+  // Loading and saving (data/brindlemar_io.cpp). Load reads project data
+  // (root T100) or savegame data (root T33) of a load scope from a plain or
+  // virtual file; false without a message when the file cannot be opened,
+  // which leaves the container untouched.
+  bool Load(const wxFileName& path, const wxString& password, bool saveGame, int loadScope, int* dataVersion,
+            TSignalSlot* messageHandler);
+  // Writes the root, the game object and every table in document order.
+  bool Save(TXMLWriter& writer);
+  // Save in savegame mode, then the writer's finish step.
+  bool WriteSaveGame(TXMLWriter& writer);
+  // Sorts the document order by the fixed table order and permutes the
+  // field order of every table's type group once per build.
+  void ApplyFieldOrder();
+  // Fills in the savegame fields that versions after the one read added.
+  bool UpdateSaveGameVersion(int version);
 
 private:
   struct TNames
