@@ -1,190 +1,119 @@
-#include "support/data/test_game.h"
+#include "test_game.h"
 
-#include "data/brindlemar.h"
-#include "data/brindlemar_object.h"
-#include "data/data_group.h"
-#include "data/schema.h"
 #include "data/table.h"
 #include "data/type_group.h"
+#include "files/xml_names.h"
 
-#include <wx/filename.h>
-
-namespace {
-
-wxString Text(int id, int row)
+TTypeGroup& TTestGame::NodesTypeGroup()
 {
-  wxString text = wxString::FromUTF8("name <&> \"q\" 'a'\tcol\nline \xC3\xA9\xE2\x82\xAC ");
-  return text << id << "/" << row;
+  static TTypeGroup group(TEST_NODE_ROW_TAG, eTestNodes, eAppliesToProject, -1, -1, -1, -1);
+  return group;
 }
 
-TSprite Sprite(int id, int row, int kind)
+TTypeGroup& TTestGame::LeavesTypeGroup()
 {
-  TSprite sprite(wxFileName(wxString::Format("pictures/sprite %d.png", id)));
-  sprite.SetName(Text(id, row));
-  sprite.SetPause(row * 10);
-  sprite.SetTransparency(kind, 0x00AA33 + id);
-  sprite.SetPosition({id % 50, -row});
-  return sprite;
+  static TTypeGroup group(TEST_LEAF_ROW_TAG, eTestLeaves, eAppliesToProject, -1, -1, -1, -1);
+  return group;
 }
 
-// A link-list or link field that holds owned links is the parent field of
-// child rows: it is left as the defaults made it.
-bool HoldsOwnedLinks(TDataGroup& group, const TFieldDescription& field)
+TTypeGroup& TTestGame::ActivesTypeGroup()
 {
-  void* slot = group.GetValueSlot(field);
-  if (slot == nullptr)
-    return true;
-  if (field.GetValueType() == eValueLink)
-    return ValueAsLink(slot).IsOwned();
-  for (const TLink& link : ValueAsLinkList(slot))
-    if (link.IsOwned())
-      return true;
-  return false;
+  static TTypeGroup group(TEST_ACTIVE_ROW_TAG, eTestActives, eAppliesToSaveGame, -1, -1, -1, -1);
+  return group;
 }
 
-// A row of any table other than the row itself, to link to.
-TObjectId SomeTarget(TBrindlemar& game, int tableId, int seed)
+TTypeGroup& TTestGame::GameTypeGroup()
 {
-  for (int step = 0; step < TABLE_COUNT; ++step)
-  {
-    const int candidate = tableId >= 0 ? tableId : (seed + step) % TABLE_COUNT;
-    TTable* table = game.GetTable(candidate);
-    if (table != nullptr && table->GetObjectCount() > 0)
-      return table->GetRow(size_t(seed) % size_t(table->GetObjectCount())).GetId();
-    if (tableId >= 0)
-      break;
-  }
-  return GAME_OBJECT_ID;
+  static TTypeGroup group(TEST_GAME_ROW_TAG, -1, -1, -1);
+  return group;
 }
 
-void FillRow(TBrindlemar& game, TBrindlemarObject& row, int rowNumber)
+TTestGame::TTestGame()
+  : TBrindlemar(&GameTypeGroup(), CURRENT_DATA_VERSION)
 {
-  TDataGroup* group = row.GetDataGroup();
-  TTypeGroup* typeGroup = group->GetTypeGroup();
-  for (const auto& owned : typeGroup->GetFields())
-  {
-    const TFieldDescription& field = *owned;
-    const int id = field.GetFieldId();
-    void* slot = group->GetValueSlot(field);
-    if (slot == nullptr)
-      continue;
-    const int seed = id + rowNumber;
-    switch (field.GetValueType())
-    {
-    case eValueBool:
-      ValueAsBool(slot) = seed % 2 == 0;
-      break;
-    case eValueInt:
-      ValueAsInt(slot) = id * 7 + rowNumber - 50;
-      break;
-    case eValueString:
-      ValueAsString(slot) = Text(id, rowNumber);
-      break;
-    case eValuePath:
-      ValueAsPath(slot) = wxFileName(wxString::Format("folder/sub dir/file %d.png", seed));
-      break;
-    case eValueFloat:
-      ValueAsFloat(slot) = float(id % 17) * 0.25f - 1.5f;
-      break;
-    case eValueRectList:
-      ValueAsRectList(slot) = {{1, 2, 3, 4}, {-5, 6, 20, 2}};
-      break;
-    case eValueSpriteList:
-      ValueAsSpriteList(slot) = {Sprite(id, rowNumber, 1), Sprite(id + 1, rowNumber, 2)};
-      break;
-    case eValuePointList:
-      ValueAsPointList(slot) = {{id, rowNumber}, {-1, -2}};
-      break;
-    case eValueStringList:
-      if (seed % 3 == 0)
-        ValueAsStringList(slot).clear();
-      else
-        ValueAsStringList(slot) = {Text(id, rowNumber), wxString()};
-      break;
-    case eValueIntList:
-      ValueAsIntList(slot) = {id, -rowNumber, 0};
-      break;
-    case eValuePathList:
-      ValueAsPathList(slot) = {wxFileName("a/b.png"), wxFileName(wxString::Format("c&d/%d.ogg", id))};
-      break;
-    case eValueFloatList:
-      ValueAsFloatList(slot) = {0.5f, -0.125f, float(id)};
-      break;
-    case eValuePoint:
-      ValueAsPoint(slot) = {id, -rowNumber};
-      break;
-    case eValueRect:
-      ValueAsRect(slot) = {id, rowNumber, 10, 3};
-      break;
-    case eValueSprite:
-      ValueAsSprite(slot) = Sprite(id, rowNumber, (seed % 4) - 1);
-      break;
-    case eValueLink:
-      if (HoldsOwnedLinks(*group, field))
-        break;
-      if (seed % 5 == 0)
-        group->SetLinkAny(id, false);
-      else
-        group->SetLink(id, SomeTarget(game, field.GetLinkTable(), seed), false);
-      break;
-    case eValueLinkList:
-      if (HoldsOwnedLinks(*group, field))
-        break;
-      group->ClearLinkList(id);
-      group->SetLink(id, SomeTarget(game, field.GetLinkTable(), seed), false);
-      group->SetLink(id, SomeTarget(game, field.GetLinkTable(), seed + 1), false);
-      ValueAsLinkList(slot).push_back(TLink(true));
-      break;
-    default:
-      break;
-    }
-  }
-  row.SetName(Text(typeGroup->GetRowTag(), rowNumber));
+  PrepareTables(TEST_TABLE_COUNT);
+  AddTable(TEST_NODES_TAG, eTestNodes, "eNodes", "Node", "Nodes", &NodesTypeGroup(), -1);
+  AddTable(TEST_LEAVES_TAG, eTestLeaves, "eLeaves", "Leaf", "Leaves", &LeavesTypeGroup(), -1);
+  AddTable(TEST_ACTIVES_TAG, eTestActives, "eActives", "Active", "Actives", &ActivesTypeGroup(), eActiveOwner);
+  CreateTypeGroups(CURRENT_DATA_VERSION);
+  Reset();
 }
 
-} // namespace
+TTestGame::~TTestGame() = default;
 
-void BuildTestGame(TBrindlemar& game, int rowsPerTable)
+void TTestGame::CreateTypeGroups(int version)
 {
-  TBrindlemarObject gameObject = game.GetGameObject();
-  // Rows first, so that links find targets in every table; some are owned
-  // by the game object through a link list of its own into their table.
-  for (const TSchemaTable& schema : GetSchemaTables())
-  {
-    if (schema.fTableId < 0)
-      continue;
-    int parentField = -1;
-    for (const TSchemaField& field : GetSchemaTableFields(eGame))
-    {
-      if (field.fType == eValueLinkList && field.fLinkTable == schema.fTableId &&
-          field.fGeneration == eCurrentField)
-      {
-        parentField = field.fId;
-        break;
-      }
-    }
-    for (int i = 0; i < rowsPerTable; ++i)
-    {
-      TBrindlemarObject row;
-      if (parentField >= 0 && i % 2 == 0)
-        game.CreateObject(row, schema.fTableId, gameObject, parentField);
-      else
-        game.CreateObject(row, schema.fTableId, TBrindlemarObject(), -1);
-    }
-  }
-  for (TTable* table : game.GetTablesInDocumentOrder())
-  {
-    for (int i = 0; i < table->GetObjectCount(); ++i)
-      FillRow(game, table->GetRow(size_t(i)), i);
-  }
-  FillRow(game, *gameObject.Resolve(), 0);
-  gameObject.GetDataGroup()->SetName(wxString());
-  // The run-time state a loaded game starts with (the reader sets it after
-  // every row of project data).
-  for (TTable* table : game.GetTablesInDocumentOrder())
-  {
-    for (int i = 0; i < table->GetObjectCount(); ++i)
-      table->GetTypeGroup()->InitStateValues(table->GetRow(size_t(i)));
-  }
-  game.GetGameTypeGroup()->InitStateValues(gameObject);
+  TTypeGroup::PrepareFieldIndex();
+
+  TTypeGroup& nodes = NodesTypeGroup();
+  nodes.Reset(version, CURRENT_DATA_VERSION);
+  const int plainTypes[] = {eNodeBool,       eNodeInt,       eNodeString,     eNodePath,      eNodeFloat,
+                            eNodeRectList,   eNodeSpriteList, eNodePointList, eNodeStringList, eNodeIntList,
+                            eNodePathList,   eNodeFloatList, eNodePoint,      eNodeRect,      eNodeSprite};
+  const int valueTypes[] = {eValueBool,       eValueInt,       eValueString,     eValuePath,      eValueFloat,
+                            eValueRectList,   eValueSpriteList, eValuePointList, eValueStringList, eValueIntList,
+                            eValuePathList,   eValueFloatList, eValuePoint,      eValueRect,      eValueSprite};
+  for (size_t i = 0; i < std::size(plainTypes); ++i)
+    nodes.AddField(TFieldDescription(plainTypes[i], valueTypes[i], -1, -1));
+  nodes.AddField(TFieldDescription(eNodeLink, eValueLink, eTestNodes, -1, -1));
+  nodes.AddField(TFieldDescription(eNodeChildren, eValueLinkList, -1, -1));
+  nodes.AddField(TFieldDescription(eNodeLinks, eValueLinkList, -1, -1));
+  nodes.AddField(TFieldDescription(eNodeOwnedLink, eValueLink, -1, -1));
+  nodes.SetDefaultsCallback([](TBrindlemarObject& row) { row.SetInt(eNodeInt, TEST_NODE_DEFAULT_INT, 2); });
+
+  TTypeGroup& leaves = LeavesTypeGroup();
+  leaves.Reset(version, CURRENT_DATA_VERSION);
+  leaves.AddField(TFieldDescription(eLeafInt, eValueInt, -1, -1));
+  leaves.AddField(TFieldDescription(eLeafLink, eValueLink, -1, -1));
+  leaves.AddField(TFieldDescription(eLeafChildren, eValueLinkList, -1, -1));
+
+  TTypeGroup& actives = ActivesTypeGroup();
+  actives.Reset(version, CURRENT_DATA_VERSION);
+  actives.AddField(TFieldDescription(eActiveOwner, eValueLink, eAppliesToSaveGame, -1, -1, -1, -1));
+  actives.AddField(TFieldDescription(eActiveInt, eValueInt, eAppliesToSaveGame, -1, -1, -1, -1));
+
+  TTypeGroup& game = GameTypeGroup();
+  game.Reset(version, CURRENT_DATA_VERSION);
+  game.AddField(TFieldDescription(eGameInt, eValueInt, eAppliesToBoth, -1, -1, -1, -1));
+  game.AddField(TFieldDescription(eGameChildren, eValueLinkList, -1, -1));
+  game.AddField(TFieldDescription(eGameLink, eValueLink, eAppliesToBoth, -1, -1, -1, -1));
+  game.AddField(TFieldDescription(eGamePoint, eValuePoint, -1, -1));
+}
+
+TBrindlemarObject TTestGame::AddNode(const wxString& name)
+{
+  return AddChild(GetGameObject(), eTestNodes, eGameChildren, name);
+}
+
+TBrindlemarObject TTestGame::AddChild(const TBrindlemarObject& parent, int tableId, int fieldId,
+                                      const wxString& name)
+{
+  TBrindlemarObject row;
+  CreateObject(row, tableId, parent, fieldId);
+  row.SetName(name);
+  return row;
+}
+
+TXMLNamesScope::TXMLNamesScope()
+{
+  if (GetXMLNameCount() >= 749)
+    return;
+  fRegistered = GetXMLNameCount() == 0;
+  RegisterBaseXMLNames();
+  for (int id = GetXMLNameCount() + 1; id <= 749; ++id)
+    AddXMLName(wxString::Format("T%d", id), id);
+}
+
+TXMLNamesScope::~TXMLNamesScope()
+{
+  if (fRegistered)
+    ClearXMLNames();
+}
+
+void TRecordingListener::OnFieldChanged(int kind, int fieldId, TBrindlemarObject* object)
+{
+  calls.push_back({kind, fieldId, object != nullptr, object != nullptr && !object->IsInvalid(),
+                   object != nullptr ? object->GetId() : TObjectId()});
+  if (action)
+    action(fieldId);
 }
