@@ -51,6 +51,7 @@ bool TComposedFile::Open(const wxFileName& path, const wxString& password, int p
 bool TComposedFile::ReadDirectory()
 {
   fEntries.clear();
+  fSources.clear();
   TFile file;
   if (!file.Open(fPath))
   {
@@ -171,6 +172,7 @@ bool TComposedFile::ExtractEntry(int index, wxFileName& outPath, const wxString&
 void TComposedFile::Reset(int partNumber, int kind)
 {
   fEntries.clear();
+  fSources.clear();
   fPartNumber = partNumber;
   fKind = kind;
 }
@@ -196,12 +198,11 @@ bool TComposedFile::AddFile(const wxFileName& source, wxString& virtualName, uin
       return false;
     }
     TComposedFileEntry entry;
-    entry.sourcePath = source;
-    entry.name = fullPath;
     entry.storedSize = file.GetLength();
     entry.flags = flags;
     index = GetEntryCount();
     fEntries.push_back(entry);
+    fSources.push_back({source, fullPath, nullptr});
   }
   virtualName = MakeVirtualFileName(source, fKind, fPartNumber, index);
   return true;
@@ -219,20 +220,18 @@ bool TComposedFile::AddBuffer(TMemoryBuffer* buffer, const wxFileName& name, wxS
   if (buffer == nullptr)
     return false;
   TComposedFileEntry entry;
-  entry.sourcePath = name;
-  entry.name = name.GetFullPath();
-  entry.buffer = buffer;
   entry.storedSize = int32_t(buffer->GetLength());
   entry.flags = flags;
   virtualName = MakeVirtualFileName(name, fKind, fPartNumber, GetEntryCount());
   fEntries.push_back(entry);
+  fSources.push_back({name, name.GetFullPath(), buffer});
   return true;
 }
 
 int TComposedFile::FindEntry(const wxString& name) const
 {
-  for (size_t i = 0; i < fEntries.size(); ++i)
-    if (fEntries[i].name == name)
+  for (size_t i = 0; i < fSources.size(); ++i)
+    if (fSources[i].name == name)
       return int(i);
   return -1;
 }
@@ -240,14 +239,15 @@ int TComposedFile::FindEntry(const wxString& name) const
 void TComposedFile::ClearEntries()
 {
   fEntries.clear();
+  fSources.clear();
 }
 
-bool TComposedFile::PatchPNGHeader(TFile& output, TComposedFileEntry& entry, int32_t absoluteOffset,
-                                   const wxString& password)
+bool TComposedFile::PatchPNGHeader(TFile& output, TComposedFileEntry& entry, const TComposedFileSource& source,
+                                   int32_t absoluteOffset, const wxString& password)
 {
   TFile png;
   uint8_t size[8];
-  bool read = png.Open(entry.sourcePath) && entry.storedSize >= 24;
+  bool read = png.Open(source.path) && entry.storedSize >= 24;
   if (read)
   {
     png.Seek(16, 0);
@@ -255,11 +255,11 @@ bool TComposedFile::PatchPNGHeader(TFile& output, TComposedFileEntry& entry, int
   }
   if (!read)
   {
-    wxLogError("Failed to read png file '%s'. Cannot encrypt header of png file in container.", entry.name);
+    wxLogError("Failed to read png file '%s'. Cannot encrypt header of png file in container.", source.name);
     entry.flags &= ~uint32_t(ENTRY_PNG_HEADER_SCRAMBLED);
     return true;
   }
-  TKeyStream(entry.sourcePath.GetName()).Apply(size, 8);
+  TKeyStream(source.path.GetName()).Apply(size, 8);
   // Where the entry's bytes 16 to 23 are also scrambled with the container's
   // key (flag 2, or flag 4 for the first 300 bytes), the patch is too, so
   // that a reader undoing that scramble first finds the protected values.
@@ -284,6 +284,13 @@ bool TComposedFile::Compose(const wxFileName& path, const wxString& password)
     return false;
   }
 
+  if (fSources.size() != fEntries.size())
+  {
+    // Entries read from a directory have no data to write.
+    wxLogError("Failed to write composed file '%s': its entries were read from a directory.", targetPath);
+    return false;
+  }
+
   TFile output;
   if (!output.CreateReplacement(target))
     return false;
@@ -301,16 +308,18 @@ bool TComposedFile::Compose(const wxFileName& path, const wxString& password)
 
   const long long dataStart = kHeaderSize + (long long)directorySize;
   long long offset = 0;
-  for (TComposedFileEntry& entry : fEntries)
+  for (size_t i = 0; i < fEntries.size(); ++i)
   {
+    TComposedFileEntry& entry = fEntries[i];
+    const TComposedFileSource& source = fSources[i];
     entry.offset = int32_t(offset);
     int32_t stored = 0;
-    if (entry.buffer != nullptr)
+    if (source.buffer != nullptr)
     {
-      const int32_t original = int32_t(entry.buffer->GetLength());
-      if (!output.WriteData(*entry.buffer, password, entry.flags, stored))
+      const int32_t original = int32_t(source.buffer->GetLength());
+      if (!output.WriteData(*source.buffer, password, entry.flags, stored))
       {
-        wxLogError("Failed to paste data for '%s' into composed file '%s'.", entry.name, targetPath);
+        wxLogError("Failed to paste data for '%s' into composed file '%s'.", source.name, targetPath);
         return false;
       }
       entry.uncompressedSize = original;
@@ -318,17 +327,17 @@ bool TComposedFile::Compose(const wxFileName& path, const wxString& password)
     else
     {
       int32_t original = 0;
-      if (!output.PasteFile(entry.sourcePath, password, entry.flags, stored, &original))
+      if (!output.PasteFile(source.path, password, entry.flags, stored, &original))
       {
-        wxLogError("Failed to paste file '%s' into composed file '%s'.", entry.name, targetPath);
+        wxLogError("Failed to paste file '%s' into composed file '%s'.", source.name, targetPath);
         return false;
       }
       entry.uncompressedSize = original;
-      entry.storedSize = stored;
+      entry.storedSize = stored;  // the PNG patch checks the size
       if ((entry.flags & ENTRY_PNG_HEADER_SCRAMBLED) != 0 &&
-          !PatchPNGHeader(output, entry, int32_t(dataStart + offset), password))
+          !PatchPNGHeader(output, entry, source, int32_t(dataStart + offset), password))
       {
-        wxLogError("Failed to paste file '%s' into composed file '%s'.", entry.name, targetPath);
+        wxLogError("Failed to paste file '%s' into composed file '%s'.", source.name, targetPath);
         return false;
       }
     }

@@ -16,16 +16,22 @@ class TFile;
 class TMemoryBuffer;
 class TMemoryFile;
 
-// One entry: read from a directory (no source, no name) or added for writing.
+// One entry's place in the container: what the directory holds.
 struct TComposedFileEntry
 {
-  wxFileName sourcePath;
-  wxString name;                     // the source's full path, compared by FindEntry
-  TMemoryBuffer* buffer = nullptr;   // owned by the caller until Compose
-  int32_t offset = 0;                // after reading: absolute position of the stored data
+  int32_t offset = 0;  // after reading: absolute position of the stored data
   int32_t storedSize = 0;
   int32_t uncompressedSize = 0;
   uint32_t flags = 0;
+};
+
+// Where an entry added for writing comes from. Entries read from a directory
+// have none (a directory of 99,999 entries stays a flat array of numbers).
+struct TComposedFileSource
+{
+  wxFileName path;
+  wxString name;                    // the path's full text, compared by FindEntry
+  TMemoryBuffer* buffer = nullptr;  // owned by the caller until Compose; none for files
 };
 
 class TComposedFile
@@ -56,6 +62,8 @@ public:
   int GetEntryCount() const { return int(fEntries.size()); }
   // index must be in [0, GetEntryCount()).
   const TComposedFileEntry& GetEntry(int index) const { return fEntries[size_t(index)]; }
+  // The source of an entry added for writing; index in [0, GetEntryCount()).
+  const TComposedFileSource& GetSource(int index) const { return fSources[size_t(index)]; }
   // Opens a read window on the entry's stored bytes with the container's
   // password, the entry's flags and uncompressed size and the virtual name as
   // logical name. False for an index outside the directory.
@@ -95,10 +103,12 @@ public:
   int GetKind() const { return fKind; }
 
 private:
-  bool PatchPNGHeader(TFile& output, TComposedFileEntry& entry, int32_t absoluteOffset,
-                      const wxString& password);
+  bool PatchPNGHeader(TFile& output, TComposedFileEntry& entry, const TComposedFileSource& source,
+                      int32_t absoluteOffset, const wxString& password);
 
   std::vector<TComposedFileEntry> fEntries;
+  // Parallel to fEntries for entries added for writing; empty after reading.
+  std::vector<TComposedFileSource> fSources;
   wxFileName fPath;
   int fPartNumber;
   int fKind;

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -184,6 +185,9 @@ TEST(ContainerFuzz, DirectoryAndEntryReaderSurviveMutations)
       bytes = mutator.MutateDirectory(seed);
       break;
     }
+    // A fresh file each time: truncating one that holds data makes the file
+    // system flush it, which slows the run a hundredfold on a busy disk.
+    std::filesystem::remove(input);
     WriteFileBytes(input, bytes);
     ASSERT_TRUE(ReadEverything(input, log)) << "iteration " << i;
   }
