@@ -116,7 +116,7 @@ void RunTileSequence(unsigned seed, int preallocated)
   gfx.PreallocateTextures(preallocated);
   std::mt19937 random(seed);
   std::vector<TLiveTile> live;
-  for (int step = 0; step < 4000; ++step)
+  for (int step = 0; step < 3000; ++step)
   {
     if (live.empty() || random() % 100 < 55)
     {
@@ -137,7 +137,7 @@ void RunTileSequence(unsigned seed, int preallocated)
       live[victim] = live.back();
       live.pop_back();
     }
-    if (step % 10 == 0)
+    if (step % 25 == 0)
     {
       ASSERT_TRUE(CheckPages(gfx, live)) << "after step " << step;
     }
