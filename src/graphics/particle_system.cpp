@@ -19,6 +19,8 @@ void TParticleSystem::AddEmitter(std::unique_ptr<TParticleEmitter> emitter)
 
 void TParticleSystem::Append(std::unique_ptr<TParticleEmitter> emitter, TOwnedPicture picture)
 {
+  if (!emitter)
+    return;  // the picture goes with it
   fEmitters.push_back(std::move(emitter));
   fPictures.push_back(std::move(picture));
 }

@@ -18,7 +18,8 @@ public:
   TParticleSystem(const TParticleSystem&) = delete;
   TParticleSystem& operator=(const TParticleSystem&) = delete;
 
-  // Appends an emitter without a picture. The system owns it from now on.
+  // Appends an emitter without a picture. The system owns it from now on. A
+  // null emitter is not appended (nor is its picture).
   void AddEmitter(std::unique_ptr<TParticleEmitter> emitter);
   // Appends an emitter and the picture that textures it (may be null); the
   // system owns both from now on. The picture is deleted as the type it was

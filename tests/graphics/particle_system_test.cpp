@@ -49,6 +49,10 @@ TEST(TParticleSystem, UpdatesEveryEmitterAndClears)
   // Emitted at the point in world units: (10, −20, 0) × 4 / 480, then moved.
   EXPECT_NEAR(system.GetEmitter(0)->GetVertices()[0], 10.0f * 4.0f / 480.0f, 0.2f);
 
+  system.AddEmitter(nullptr);
+  EXPECT_EQ(system.GetEmitterCount(), 2);
+  system.Update();
+
   system.SetOffset(5.0f, -7.0f);
   EXPECT_EQ(system.GetOffsetX(), 5.0f);
   EXPECT_EQ(system.GetOffsetY(), -7.0f);
