@@ -4,6 +4,9 @@
 #include "data/type_group.h"
 #include "files/xml_names.h"
 
+#include <algorithm>
+#include <iterator>
+
 TTypeGroup& TTestGame::NodesTypeGroup()
 {
   static TTypeGroup group(TEST_NODE_ROW_TAG, eTestNodes, eAppliesToProject, -1, -1, -1, -1);
@@ -116,4 +119,65 @@ void TRecordingListener::OnFieldChanged(int kind, int fieldId, TBrindlemarObject
                    object != nullptr ? object->GetId() : TObjectId()});
   if (action)
     action(fieldId);
+}
+
+namespace {
+
+void CollectLinks(const TBrindlemar& game, const TBrindlemarObject& row, std::vector<TLinkRecord>& links,
+                  std::string& problems)
+{
+  TDataGroup* group = row.GetDataGroup();
+  if (group == nullptr)
+    return;
+  for (const auto& field : group->GetTypeGroup()->GetFields())
+  {
+    const int type = field->GetValueType();
+    if (type != eValueLink && type != eValueLinkList)
+      continue;
+    void* slot = group->GetValueSlot(*field);
+    if (slot == nullptr)
+      continue;
+    std::vector<TLink> held;
+    if (type == eValueLink)
+      held.push_back(ValueAsLink(slot));
+    else
+      held = ValueAsLinkList(slot);
+    for (const TLink& link : held)
+    {
+      if (!NeedsLinkRecord(link))
+        continue;
+      links.push_back({row.GetId(), link.GetTarget(), field->GetFieldId()});
+      TBrindlemarObject target;
+      if (!game.GetObject(link.GetTarget(), target, false))
+        problems += "link to a missing object ";
+    }
+  }
+}
+
+} // namespace
+
+std::string CheckLinkRecords(const TBrindlemar& game)
+{
+  std::string problems;
+  std::vector<TLinkRecord> links;
+  CollectLinks(game, game.GetGameObject(), links, problems);
+  for (TTable* table : game.GetTablesInDocumentOrder())
+    for (int i = 0; i < table->GetObjectCount(); ++i)
+      CollectLinks(game, table->GetRow(size_t(i)), links, problems);
+  std::vector<TLinkRecord> records = game.GetLinkRecords();
+  if (!std::is_sorted(records.begin(), records.end()))
+    problems += "records not sorted; ";
+  std::sort(records.begin(), records.end());
+  std::sort(links.begin(), links.end());
+  std::vector<TLinkRecord> missing;
+  std::vector<TLinkRecord> stale;
+  std::set_difference(links.begin(), links.end(), records.begin(), records.end(), std::back_inserter(missing));
+  std::set_difference(records.begin(), records.end(), links.begin(), links.end(), std::back_inserter(stale));
+  for (const TLinkRecord& record : missing)
+    problems += "missing record " + std::to_string(record.source.objectId) + "/" +
+                std::to_string(record.source.tableId) + " field " + std::to_string(record.fieldId) + "; ";
+  for (const TLinkRecord& record : stale)
+    problems += "stale record " + std::to_string(record.source.objectId) + "/" +
+                std::to_string(record.source.tableId) + " field " + std::to_string(record.fieldId) + "; ";
+  return problems;
 }

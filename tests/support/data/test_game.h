@@ -9,6 +9,7 @@
 #include "data/event_handler_interface.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 // Table ids and XML tags of the test game.
@@ -123,3 +124,9 @@ public:
   std::vector<TCall> calls;
   std::function<void(int fieldId)> action;
 };
+
+// Recounts the plain links of every row and of the game object against the
+// container's link records: "" when the records are sorted, every plain link
+// with a target has its record, no record is left over and no plain link
+// points at a row that does not exist; otherwise what is wrong.
+std::string CheckLinkRecords(const TBrindlemar& game);
