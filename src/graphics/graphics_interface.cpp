@@ -2,6 +2,7 @@
 // the texture pages with their packing, tiling, release and statistics.
 #include "graphics/graphics_interface.h"
 
+#include "graphics/picture_preload_queue.h"
 #include "graphics/sprite_texture.h"
 
 #include <wx/log.h>
@@ -38,10 +39,15 @@ TGraphicsInterface::TGraphicsInterface(int picturePoolKB, int preloaderThreads, 
   AllocatePool(fLightMapPool, LIGHT_MAP_POOL_SIZE, "the light map memory");
   fPreloaderThreads = preloaderThreads > 0 ? preloaderThreads : 1;
   fPreloaderBufferSize = size_t(preloaderBufferKB > 0 ? preloaderBufferKB : DEFAULT_PRELOADER_BUFFER_KB) * 1024;
+  fPreloadQueue = new TPicturePreloadQueue();
+  fPreloadQueue->StartThreads(fPreloaderThreads, fPreloaderBufferSize);
 }
 
 TGraphicsInterface::~TGraphicsInterface()
 {
+  // The preloader threads end before anything they might read goes away.
+  delete fPreloadQueue;
+  fPreloadQueue = nullptr;
   if (gRenderer == this)
     gRenderer = nullptr;
   fPages.clear();

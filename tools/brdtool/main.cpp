@@ -20,6 +20,7 @@ const TToolCommand kCommands[] = {
   {"pack", "OUT [-p PASSWORD] [--kind v|s|c|i|o|g|m] [--part N] ENTRY...  (ENTRY: file:PATH[:FLAGS] or "
            "buffer:PATH[:FLAGS])",
    RunPack},
+  {"picture", "IN OUT.rgba [--key RRGGBB]", RunPicture},
 };
 
 // Writes each logged message as one line on stderr, without time or level.

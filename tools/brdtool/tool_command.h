@@ -39,3 +39,4 @@ void KindFromExtension(const wxString& path, int& kind, int& number);
 int RunList(const std::vector<std::string>& arguments);
 int RunExtract(const std::vector<std::string>& arguments);
 int RunPack(const std::vector<std::string>& arguments);
+int RunPicture(const std::vector<std::string>& arguments);
