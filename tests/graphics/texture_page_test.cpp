@@ -265,3 +265,23 @@ TEST_F(TexturePages, TexturePageIsDrawnOnItsBackgroundAndDescribed)
   EXPECT_EQ(position, (TPoint{20, 286}));
   EXPECT_EQ(text, "Ratio: 8%, Memory Size: 20/256 KB, Byte/Texel: 4");
 }
+
+TEST_F(TexturePages, TilesWithoutAPlaceAreRefusedAndStaleTilesIgnored)
+{
+  EXPECT_EQ(gfx.FindTextureSpace(300, 10, 4, false).pageIndex, -1) << "larger than a page";
+  EXPECT_EQ(gfx.FindTextureSpace(0, 10, 4, false).pageIndex, -1);
+  EXPECT_EQ(gfx.FindTextureSpace(10, -1, 4, true).pageIndex, -1);
+  EXPECT_EQ(gfx.GetTexturePageCount(), 0);
+
+  TSpriteTexture* texture = Allocate(10, 10, 4);
+  TTextureTile stale = texture->GetTiles()[0];
+  Release(texture);
+  ASSERT_TRUE(gfx.GetTexturePage(0)->IsFree());
+  gfx.FreeTile(stale);
+  stale.pageIndex = 7;
+  gfx.FreeTile(stale);
+  stale.pageIndex = -1;
+  gfx.FreeTile(stale);
+  EXPECT_EQ(gfx.Count("DeletePageTexture"), 1);
+  EXPECT_EQ(gfx.GetTexturePage(0)->usedArea, 0);
+}
