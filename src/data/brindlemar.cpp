@@ -415,14 +415,11 @@ void TBrindlemar::AddLinkRecord(const TObjectId& source, const TObjectId& target
     fLinkRecords.push_back(record);
     return;
   }
+  // Every plain link has its own record, also the second of two equal links
+  // in one list, so that deleting their target removes each of them.
   const size_t sorted = fSortedCount == -1 ? fLinkRecords.size() : size_t(fSortedCount);
   auto end = fLinkRecords.begin() + std::ptrdiff_t(sorted);
-  auto at = std::lower_bound(fLinkRecords.begin(), end, record);
-  if (at != end && *at == record)
-    return;
-  if (std::find(end, fLinkRecords.end(), record) != fLinkRecords.end())
-    return;
-  fLinkRecords.insert(at, record);
+  fLinkRecords.insert(std::upper_bound(fLinkRecords.begin(), end, record), record);
   if (fSortedCount != -1)
     ++fSortedCount;
 }

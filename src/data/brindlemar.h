@@ -125,7 +125,7 @@ public:
 
   // Link and parent records.
   // Appends (keepSorted unset, or no records yet) or inserts the record at
-  // its sorted place unless an equal record exists.
+  // its sorted place. Equal records are kept: one per link.
   void AddLinkRecord(const TObjectId& source, const TObjectId& target, int fieldId, bool keepSorted);
   // Erases an equal record; false when there is none.
   bool RemoveLinkRecord(const TObjectId& source, const TObjectId& target, int fieldId);

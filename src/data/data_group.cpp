@@ -21,12 +21,17 @@ std::unique_ptr<uint64_t[]> AllocateBlock(int32_t size)
 
 } // namespace
 
+// The guard lives on the stack of the operation that calls out and takes
+// itself off the data group's list when that operation ends.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
 TDataGroup::TLifeGuard::TLifeGuard(TDataGroup& group)
   : fGroup(&group)
   , fOuter(group.fGuards)
 {
   group.fGuards = this;
 }
+#pragma GCC diagnostic pop
 
 TDataGroup::TLifeGuard::~TLifeGuard()
 {
@@ -45,6 +50,8 @@ TDataGroup::TDataGroup(TBrindlemar* container, TTypeGroup* typeGroup, TBrindlema
   {
     fDataStorage = AllocateBlock(fDataLayout->size);
     fData = reinterpret_cast<unsigned char*>(fDataStorage.get());
+    fSlotCodes = fDataLayout->codes.data();
+    fSlotCodeCount = unsigned(fDataLayout->codes.size());
     for (const TSlotLayout& slot : fDataLayout->slots)
       SetDefaultValue(slot.valueType, fData + slot.offset);
   }
@@ -88,21 +95,19 @@ void TDataGroup::FreeLegacyBlock()
 
 void* TDataGroup::GetValueSlot(const TFieldDescription& field)
 {
-  const int width = GetValueSize(field.GetValueType());
-  if (width == 0)
-    return nullptr;
+  // The slot as this data group's blocks were laid out: a description from
+  // another build never reaches a slot of another type.
   if (field.IsLegacy())
   {
     if (fLegacy == nullptr)
       return nullptr;
-    const TSlotLayout* slot = fLegacyLayout->Find(field.GetFieldId());
-    if (slot == nullptr || slot->valueType != field.GetValueType())
-      return nullptr;
-    return fLegacy + slot->offset;
+    const int32_t offset = fLegacyLayout->Offset(field.GetFieldId(), field.GetValueType());
+    return offset < 0 ? nullptr : fLegacy + offset;
   }
-  if (fData == nullptr || field.GetSlotOffset() < 0 || field.GetSlotOffset() + width > fDataLayout->size)
+  if (fData == nullptr)
     return nullptr;
-  return fData + field.GetSlotOffset();
+  const int32_t offset = fDataLayout->Offset(field.GetFieldId(), field.GetValueType());
+  return offset < 0 ? nullptr : fData + offset;
 }
 
 void* TDataGroup::GetValueChecked(int fieldId, int type)

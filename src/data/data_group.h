@@ -57,12 +57,12 @@ public:
   // The slot of a field of the given type, or null after the warnings.
   void* GetValue(int fieldId, int type)
   {
-    const TFieldDescription* field = fTypeGroup->FindField(fieldId);
-    if (field != nullptr && field->GetValueType() == type && !field->IsLegacy() && fData != nullptr)
+    // The data block's own layout answers the common case.
+    if (unsigned(fieldId) < fSlotCodeCount)
     {
-      const int32_t offset = field->GetSlotOffset();
-      if (offset + GetValueSize(type) <= fDataLayout->size && GetValueSize(type) > 0)
-        return fData + offset;
+      const int32_t code = fSlotCodes[fieldId];
+      if (code >= 0 && (code & 31) == type)
+        return fData + (code >> 5);
     }
     return GetValueChecked(fieldId, type);
   }
@@ -178,6 +178,9 @@ private:
   std::unique_ptr<uint64_t[]> fDataStorage;
   std::unique_ptr<uint64_t[]> fLegacyStorage;
   unsigned char* fData = nullptr;
+  // The slot codes of the data block's layout (TBlockLayout::codes).
+  const int32_t* fSlotCodes = nullptr;
+  unsigned fSlotCodeCount = 0;
   unsigned char* fLegacy = nullptr;
   std::shared_ptr<const TBlockLayout> fDataLayout;
   std::shared_ptr<const TBlockLayout> fLegacyLayout;

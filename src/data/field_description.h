@@ -70,6 +70,8 @@ private:
   int32_t fSaveGameTo = -1;
   int32_t fAppliesTo = eAppliesToProject;
   int32_t fSlotOffset = 0;
+  // The type group that holds this description (set when it is added).
+  const class TTypeGroup* fTypeGroup = nullptr;
   bool fInLegacyBlock = false;
   bool fPresentInFile = false;
 };

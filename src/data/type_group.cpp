@@ -6,16 +6,8 @@
 
 #include <algorithm>
 
-std::vector<TTypeGroup::TFieldIndexEntry> TTypeGroup::sFieldIndex;
-
-const TSlotLayout* TBlockLayout::Find(int fieldId) const
-{
-  auto it = std::lower_bound(slots.begin(), slots.end(), fieldId,
-                             [](const TSlotLayout& slot, int id) { return slot.fieldId < id; });
-  if (it == slots.end() || it->fieldId != fieldId)
-    return nullptr;
-  return &*it;
-}
+TTypeGroup::TFieldIndexEntry* TTypeGroup::sFieldIndex = nullptr;
+int32_t TTypeGroup::sFieldIndexSize = 0;
 
 TTypeGroup::TTypeGroup(int rowTag, int tableId, int appliesTo, int projectFrom, int projectTo, int saveGameFrom,
                        int saveGameTo)
@@ -34,10 +26,24 @@ TTypeGroup::TTypeGroup(int rowTag, int tableId, int projectFrom, int projectTo)
 {
 }
 
-TTypeGroup::~TTypeGroup() = default;
+TTypeGroup::~TTypeGroup()
+{
+  WithdrawEntries();
+}
+
+void TTypeGroup::WithdrawEntries()
+{
+  for (const auto& field : fFields)
+  {
+    const int id = field->GetFieldId();
+    if (id >= 0 && id < sFieldIndexSize && sFieldIndex[id].field == field.get())
+      sFieldIndex[id] = TFieldIndexEntry();
+  }
+}
 
 void TTypeGroup::Reset(int versionBeingRead, int currentVersion)
 {
+  WithdrawEntries();
   // The selection points into the field list: drop it with the list.
   fSelection.clear();
   fFields.clear();
@@ -65,11 +71,12 @@ bool TTypeGroup::AddField(const TFieldDescription& field)
   if (!inRead && !VersionInRange(fCurrentVersion, from, to))
     return false;
 
-  if (sFieldIndex.empty())
-    sFieldIndex.resize(FIELD_INDEX_SIZE);
-  sFieldIndex[size_t(fieldId)] = {fTableId, int32_t(fFields.size()), true};
+  if (sFieldIndex == nullptr)
+    PrepareFieldIndex();
 
   auto description = std::make_unique<TFieldDescription>(field);
+  description->fTypeGroup = this;
+  sFieldIndex[fieldId] = {description.get(), fTableId, int32_t(fFields.size()), true};
   const int width = GetValueSize(field.GetValueType());
   const int align = GetValueAlignment(field.GetValueType());
   int32_t& size = (fCurrentVersion < to || to == -1) ? fDataSize : fLegacySize;
@@ -165,8 +172,8 @@ void TTypeGroup::PermuteFields(int seed)
         for (int64_t k : {i, j})
         {
           const int id = fFields[size_t(k)]->GetFieldId();
-          if (size_t(id) < sFieldIndex.size() && sFieldIndex[size_t(id)].tableId == fTableId)
-            sFieldIndex[size_t(id)].position = int32_t(k);
+          if (id >= 0 && id < sFieldIndexSize && sFieldIndex[id].field == fFields[size_t(k)].get())
+            sFieldIndex[id].position = int32_t(k);
         }
       }
     }
@@ -183,6 +190,11 @@ std::shared_ptr<const TBlockLayout> TTypeGroup::BuildLayout(bool legacy, int32_t
       layout->slots.push_back({field->GetFieldId(), field->GetValueType(), field->GetSlotOffset()});
   std::sort(layout->slots.begin(), layout->slots.end(),
             [](const TSlotLayout& a, const TSlotLayout& b) { return a.fieldId < b.fieldId; });
+  if (!layout->slots.empty())
+    layout->codes.assign(size_t(layout->slots.back().fieldId) + 1, -1);
+  for (const TSlotLayout& slot : layout->slots)
+    if (GetValueSize(slot.valueType) > 0 && slot.valueType >= 0)
+      layout->codes[size_t(slot.fieldId)] = TBlockLayout::Code(slot.offset, slot.valueType);
   return layout;
 }
 
@@ -202,14 +214,18 @@ std::shared_ptr<const TBlockLayout> TTypeGroup::GetLegacyLayout() const
 
 void TTypeGroup::PrepareFieldIndex()
 {
-  if (sFieldIndex.empty())
-    sFieldIndex.resize(FIELD_INDEX_SIZE);
-  for (TFieldIndexEntry& entry : sFieldIndex)
-    entry.present = false;
+  if (sFieldIndex == nullptr)
+  {
+    sFieldIndex = new TFieldIndexEntry[FIELD_INDEX_SIZE];
+    sFieldIndexSize = FIELD_INDEX_SIZE;
+  }
+  for (int id = 0; id < sFieldIndexSize; ++id)
+    sFieldIndex[id].present = false;
 }
 
 void TTypeGroup::ReleaseFieldIndex()
 {
-  sFieldIndex.clear();
-  sFieldIndex.shrink_to_fit();
+  delete[] sFieldIndex;
+  sFieldIndex = nullptr;
+  sFieldIndexSize = 0;
 }

@@ -45,9 +45,19 @@ struct TBlockLayout
 {
   int32_t size = 0;
   std::vector<TSlotLayout> slots;
+  // Indexed by field id: offset * 32 + value type of the field's slot, or -1
+  // when the block has no slot for the id.
+  std::vector<int32_t> codes;
 
-  // The slot of a field id, or null.
-  const TSlotLayout* Find(int fieldId) const;
+  static int32_t Code(int offset, int valueType) { return offset * 32 + valueType; }
+  // The offset of the slot of a field id and type, or -1.
+  int32_t Offset(int fieldId, int valueType) const
+  {
+    if (fieldId < 0 || size_t(fieldId) >= codes.size())
+      return -1;
+    const int32_t code = codes[size_t(fieldId)];
+    return code >= 0 && (code & 31) == valueType ? code >> 5 : -1;
+  }
 };
 
 class TTypeGroup
@@ -90,14 +100,12 @@ public:
   // The description of a field of this type group, or null; logs nothing.
   const TFieldDescription* FindField(int fieldId) const
   {
-    if (fieldId < 0 || size_t(fieldId) >= sFieldIndex.size())
+    if (fieldId < 0 || fieldId >= sFieldIndexSize)
       return nullptr;
-    const TFieldIndexEntry& entry = sFieldIndex[size_t(fieldId)];
-    if (!entry.present || entry.tableId != fTableId || size_t(entry.position) >= fFields.size())
+    const TFieldIndexEntry& entry = sFieldIndex[fieldId];
+    if (!entry.present || entry.tableId != fTableId || entry.field->fTypeGroup != this)
       return nullptr;
-    // An entry left from an earlier build of this table may name another field.
-    const TFieldDescription* field = fFields[size_t(entry.position)].get();
-    return field->GetFieldId() == fieldId ? field : nullptr;
+    return entry.field;
   }
 
   const std::vector<std::unique_ptr<TFieldDescription>>& GetFields() const { return fFields; }
@@ -142,8 +150,13 @@ public:
   static void ReleaseFieldIndex();
 
 private:
+  // The entry of one field id: the table that has it, its position in that
+  // type group's field list and its description. An entry names a
+  // description only while its type group holds it (Reset and the
+  // destructor withdraw their entries); a present entry always has one.
   struct TFieldIndexEntry
   {
+    const TFieldDescription* field = nullptr;
     int32_t tableId = -1;
     int32_t position = -1;
     bool present = false;
@@ -151,7 +164,13 @@ private:
 
   std::shared_ptr<const TBlockLayout> BuildLayout(bool legacy, int32_t size) const;
 
-  static std::vector<TFieldIndexEntry> sFieldIndex;
+  // Withdraws the entries that name this type group's descriptions.
+  void WithdrawEntries();
+
+  // Plain storage, so that type groups destroyed at exit never meet a
+  // destroyed index.
+  static TFieldIndexEntry* sFieldIndex;
+  static int32_t sFieldIndexSize;
 
   std::vector<std::unique_ptr<TFieldDescription>> fFields;
   std::vector<const TFieldDescription*> fSelection;
