@@ -34,7 +34,8 @@ void Drift(std::vector<float>& keys)
 
 void StableRanks(const std::vector<float>& keys, std::vector<int>& ranks)
 {
-  std::stable_sort(ranks.begin(), ranks.end(), [&](int a, int b) { return keys[size_t(a)] < keys[size_t(b)]; });
+  std::stable_sort(ranks.begin(), ranks.end(),
+                   [&](int a, int b) { return keys[size_t(a)] < keys[size_t(b)]; });
 }
 
 } // namespace

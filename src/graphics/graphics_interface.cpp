@@ -38,7 +38,8 @@ TGraphicsInterface::TGraphicsInterface(int picturePoolKB, int preloaderThreads, 
   AllocatePool(fPicturePool, size_t(picturePoolKB) * 1024, "the picture memory");
   AllocatePool(fLightMapPool, LIGHT_MAP_POOL_SIZE, "the light map memory");
   fPreloaderThreads = preloaderThreads > 0 ? preloaderThreads : 1;
-  fPreloaderBufferSize = size_t(preloaderBufferKB > 0 ? preloaderBufferKB : DEFAULT_PRELOADER_BUFFER_KB) * 1024;
+  fPreloaderBufferSize =
+      size_t(preloaderBufferKB > 0 ? preloaderBufferKB : DEFAULT_PRELOADER_BUFFER_KB) * 1024;
   fPreloadQueue = new TPicturePreloadQueue();
   fPreloadQueue->StartThreads(fPreloaderThreads, fPreloaderBufferSize);
 }
@@ -68,7 +69,9 @@ wxWindow* TGraphicsInterface::CreateCanvas(wxWindow*)
   return nullptr;
 }
 
-void TGraphicsInterface::AttachWindow(void*, wxWindow*) {}
+void TGraphicsInterface::AttachWindow(void*, wxWindow*)
+{
+}
 
 void TGraphicsInterface::SetTextureFilters(int minFilter, int magFilter)
 {
@@ -123,8 +126,8 @@ TTexturePage& TGraphicsInterface::TakeFreePage(int& index)
   return *fPages.back();
 }
 
-bool TGraphicsInterface::AllocateSpriteTiles(int width, int height, int bytesPerTexel, TSpriteTexture* texture,
-                                             bool exact)
+bool TGraphicsInterface::AllocateSpriteTiles(int width, int height, int bytesPerTexel,
+                                             TSpriteTexture* texture, bool exact)
 {
   if (!texture)
     return false;
@@ -181,7 +184,8 @@ bool TGraphicsInterface::AllocateSpriteTiles(int width, int height, int bytesPer
   return true;
 }
 
-TTextureTile TGraphicsInterface::FindTextureSpace(int tileWidth, int tileHeight, int bytesPerTexel, bool exact)
+TTextureTile TGraphicsInterface::FindTextureSpace(int tileWidth, int tileHeight, int bytesPerTexel,
+                                                  bool exact)
 {
   TTextureTile result;
   // A tile that cannot lie inside a page has no place.
@@ -250,7 +254,8 @@ void TGraphicsInterface::FreeTile(const TTextureTile& tile)
   }
 }
 
-bool TGraphicsInterface::CreateSingleTexture(int width, int height, int bytesPerTexel, TSpriteTexture* texture)
+bool TGraphicsInterface::CreateSingleTexture(int width, int height, int bytesPerTexel,
+                                             TSpriteTexture* texture)
 {
   if (!texture)
     return false;

@@ -65,7 +65,8 @@ public:
   // Surface (window) size and render (game) size; fills the letterboxed
   // viewport in which the game's picture lies. False when the renderer
   // cannot be used.
-  virtual bool Init(int surfaceWidth, int surfaceHeight, int renderWidth, int renderHeight, TRect& viewport) = 0;
+  virtual bool Init(int surfaceWidth, int surfaceHeight, int renderWidth, int renderHeight,
+                    TRect& viewport) = 0;
   // Colour 0x00BBGGRR.
   virtual void SetClearColor(int color) = 0;
   virtual void SetupRenderTarget(int surfaceWidth, int surfaceHeight, int renderWidth, int renderHeight,
@@ -89,13 +90,13 @@ public:
   virtual bool DeleteTextureSet(TSpriteTexture*& texture) = 0;
 
   virtual bool DrawParticleSystem(TParticleSystem* system, bool flag) = 0;
-  virtual bool DrawParticleEmitter(TParticleEmitter* emitter, TSpriteTexture* texture, bool flag, float offsetX,
-                                   float offsetY, float viewWidth, float viewHeight) = 0;
+  virtual bool DrawParticleEmitter(TParticleEmitter* emitter, TSpriteTexture* texture, bool flag,
+                                   float offsetX, float offsetY, float viewWidth, float viewHeight) = 0;
   // Draws the source rectangle of the picture (picture pixels) into the
   // destination rectangle (render pixels), with alpha 0..1 and tint colour
   // 0x00BBGGRR (white: untinted).
-  virtual void DrawTextureSet(TSpriteTexture* texture, const TRect& source, const TRect& destination, float alpha,
-                              int tint) = 0;
+  virtual void DrawTextureSet(TSpriteTexture* texture, const TRect& source, const TRect& destination,
+                              float alpha, int tint) = 0;
 
   // Gives the page a page texture of the size; false when it cannot.
   virtual bool CreatePageTexture(int width, int height, int bytesPerTexel, TTexturePage& page) = 0;

@@ -51,7 +51,8 @@ public:
   // An empty node on (0, 0, 0, 0).
   TTexturePackNode();
   // A node on the rectangle with a block of the given size in use.
-  TTexturePackNode(const TPageRect& rect, int blockWidth, int blockHeight, TTexturePackNode* parent = nullptr);
+  TTexturePackNode(const TPageRect& rect, int blockWidth, int blockHeight,
+                   TTexturePackNode* parent = nullptr);
   TTexturePackNode(const TTexturePackNode&) = delete;
   TTexturePackNode& operator=(const TTexturePackNode&) = delete;
   ~TTexturePackNode();

@@ -33,9 +33,9 @@ TEST(GraphicsInterface, PoolsAndPreloaderSettingsFromTheConstructor)
     size_t bufferBytes;
   };
   const Case cases[] = {
-    {0, 0, 0, 40000 * 1024, 1, 16384 * 1024},
-    {-5, -1, -7, 40000 * 1024, 1, 16384 * 1024},
-    {100, 3, 50, 100 * 1024, 3, 50 * 1024},
+      {0, 0, 0, 40000 * 1024, 1, 16384 * 1024},
+      {-5, -1, -7, 40000 * 1024, 1, 16384 * 1024},
+      {100, 3, 50, 100 * 1024, 3, 50 * 1024},
   };
   for (const Case& c : cases)
   {
@@ -151,14 +151,14 @@ TEST(RecordingGraphics, RecordsTheFrameInOrderAndPaintsASoftwareCopy)
   EXPECT_TRUE(gfx.IsInFrame());
   gfx.EndFrame();
   EXPECT_EQ(gfx.DrawTexts(), (std::vector<std::string>{
-                               "SetClearColor(0x0000ff)",
-                               "BeginFrame()",
-                               "FillRect((0,0,10,10),0x00ff00,0.5)",
-                               "DrawTextureSet(#1,(0,0,4,2),(20,10,4,2),1,0xffffff)",
-                               "DrawTextureSet(#1,(0,0,4,2),(30,10,8,4),1,0x0000ff)",
-                               "DrawLine((0,0),(5,5),0xffffff,1)",
-                               "DrawPolyline([(0,0),(10,0),(-10000,-10000),(20,20)],0x123456,0.25)",
-                               "EndFrame()",
+                                 "SetClearColor(0x0000ff)",
+                                 "BeginFrame()",
+                                 "FillRect((0,0,10,10),0x00ff00,0.5)",
+                                 "DrawTextureSet(#1,(0,0,4,2),(20,10,4,2),1,0xffffff)",
+                                 "DrawTextureSet(#1,(0,0,4,2),(30,10,8,4),1,0x0000ff)",
+                                 "DrawLine((0,0),(5,5),0xffffff,1)",
+                                 "DrawPolyline([(0,0),(10,0),(-10000,-10000),(20,20)],0x123456,0.25)",
+                                 "EndFrame()",
                              }));
   EXPECT_EQ(gfx.FrameCount(), 1);
   EXPECT_EQ(gfx.Calls("DrawTextureSet")[1].rect, (TRect{30, 10, 8, 4}));

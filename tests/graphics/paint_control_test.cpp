@@ -42,11 +42,11 @@ TEST(PaintControl, ScrollXClampsIntoTheBounds)
     int whole;
   };
   const Case cases[] = {
-    {250, 200, 200},   // past the upper limit
-    {-5, 0, 0},        // below the bounds
-    {199.5f, 200, 200}, // within one pixel of the limit
-    {198.7f, double(198.7f), 198},
-    {0.9f, double(0.9f), 0},
+      {250, 200, 200},    // past the upper limit
+      {-5, 0, 0},         // below the bounds
+      {199.5f, 200, 200}, // within one pixel of the limit
+      {198.7f, double(198.7f), 198},
+      {0.9f, double(0.9f), 0},
   };
   for (const Case& c : cases)
   {
@@ -85,16 +85,16 @@ TEST(PaintControl, ScrollBoundsTakeOnlyWhatLiesInsideTheContent)
     TRect bounds;
   };
   const Case cases[] = {
-    {{100, 50, 500, 300}, {100, 50, 500, 300}},
-    // Starts left of the content: x falls back to 0, the width is kept
-    // because the right edge lies inside.
-    {{-50, 0, 700, 600}, {0, 0, 700, 600}},
-    // Reaches past the content: the width falls back to the content's.
-    {{100, 0, 2000, 600}, {100, 0, 1000, 600}},
-    // Starts past the content.
-    {{1200, 700, 10, 10}, {0, 0, 1000, 600}},
-    // Right edge exactly at the content's width is still inside.
-    {{0, 0, 1001, 601}, {0, 0, 1001, 601}},
+      {{100, 50, 500, 300}, {100, 50, 500, 300}},
+      // Starts left of the content: x falls back to 0, the width is kept
+      // because the right edge lies inside.
+      {{-50, 0, 700, 600}, {0, 0, 700, 600}},
+      // Reaches past the content: the width falls back to the content's.
+      {{100, 0, 2000, 600}, {100, 0, 1000, 600}},
+      // Starts past the content.
+      {{1200, 700, 10, 10}, {0, 0, 1000, 600}},
+      // Right edge exactly at the content's width is still inside.
+      {{0, 0, 1001, 601}, {0, 0, 1001, 601}},
   };
   for (const Case& c : cases)
   {

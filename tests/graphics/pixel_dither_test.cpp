@@ -83,10 +83,10 @@ TEST(ColorReducer, ExamplesOfEachKind)
     int out[4];
   };
   const Case cases[] = {
-    {0, {16, 17, 255, 33}, {0, 17, 255, 17}},
-    {3, {8, 9, 255, 0}, {0, 8, 255, 0}},
-    {1, {5, 5, 5, 5}, {0, 4, 0, 0}},
-    {2, {9, 9, 9, 9}, {8, 8, 8, 8}},
+      {0, {16, 17, 255, 33}, {0, 17, 255, 17}},
+      {3, {8, 9, 255, 0}, {0, 8, 255, 0}},
+      {1, {5, 5, 5, 5}, {0, 4, 0, 0}},
+      {2, {9, 9, 9, 9}, {8, 8, 8, 8}},
   };
   for (const Case& c : cases)
   {
@@ -109,7 +109,8 @@ TEST(ColorReducer, EveryValueMatchesTheReferenceLevels)
       reducer.Reduce(in, out);
       for (int c = 0; c < 4; ++c)
       {
-        ASSERT_EQ(out[c], ReferenceReduce(kind, c, v)) << "kind " << kind << " channel " << c << " value " << v;
+        ASSERT_EQ(out[c], ReferenceReduce(kind, c, v))
+            << "kind " << kind << " channel " << c << " value " << v;
         levels[c].insert(out[c]);
       }
     }
@@ -129,7 +130,7 @@ TEST(PixelDither, MatchesTheReferenceOnRandomImages)
       for (auto& p : pixels)
         p = static_cast<uint8_t>(random());
       EXPECT_EQ(Dither(pixels, size[0], size[1], kind), ReferenceDither(pixels, size[0], size[1], kind))
-        << "kind " << kind << ", " << size[0] << "x" << size[1];
+          << "kind " << kind << ", " << size[0] << "x" << size[1];
     }
 }
 

@@ -21,7 +21,8 @@ std::vector<int> StableRanks(const std::vector<float>& keys, int count, int stri
   std::vector<int> ranks(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i)
     ranks[size_t(i)] = i * stride;
-  std::stable_sort(ranks.begin(), ranks.end(), [&](int a, int b) { return keys[size_t(a)] < keys[size_t(b)]; });
+  std::stable_sort(ranks.begin(), ranks.end(),
+                   [&](int a, int b) { return keys[size_t(a)] < keys[size_t(b)]; });
   return ranks;
 }
 

@@ -150,12 +150,12 @@ TEST_F(SpriteCache, SizeIsClampedTo20To500MegabytesWithATargetOf90Percent)
     const char* warning;
   };
   const Case cases[] = {
-    {10, 20, 18, "Invalid cache size. Cache size set to minimum size of 20 MB."},
-    {600, 500, 450, "Invalid cache size. Cache size set to maximum size of 500 MB."},
-    {25, 25, 22, nullptr},
-    {200, 200, 180, nullptr},
-    {20, 20, 18, nullptr},
-    {500, 500, 450, nullptr},
+      {10, 20, 18, "Invalid cache size. Cache size set to minimum size of 20 MB."},
+      {600, 500, 450, "Invalid cache size. Cache size set to maximum size of 500 MB."},
+      {25, 25, 22, nullptr},
+      {200, 200, 180, nullptr},
+      {20, 20, 18, nullptr},
+      {500, 500, 450, nullptr},
   };
   for (const Case& c : cases)
   {
@@ -180,15 +180,15 @@ TEST_F(SpriteCache, StatisticsListUnusedThenUsedSpritesFromTheNewest)
   gfx.ListSpriteCache(lines);
   std::vector<std::string> text(lines.begin(), lines.end());
   EXPECT_EQ(text, (std::vector<std::string>{
-                    "Total number of sprites in cache: 3",
-                    "",
-                    "Sprites which are not used anymore but still in cache:",
-                    "Used: 5 KB, Free: 40954 KB",
-                    "new.png (2 KB)",
-                    "old.png (3 KB)",
-                    "",
-                    "Sprites which are currently used:",
-                    "used.png (5 KB)",
+                      "Total number of sprites in cache: 3",
+                      "",
+                      "Sprites which are not used anymore but still in cache:",
+                      "Used: 5 KB, Free: 40954 KB",
+                      "new.png (2 KB)",
+                      "old.png (3 KB)",
+                      "",
+                      "Sprites which are currently used:",
+                      "used.png (5 KB)",
                   }));
   used->ReleaseUse();
 }

@@ -61,7 +61,8 @@ bool CheckPages(const TGraphicsInterface& gfx, const std::vector<TLiveTile>& liv
       area += a.GetPageWidth() * a.GetPageHeight();
       if (tiles[i]->bytesPerTexel != page->bytesPerTexel)
       {
-        ADD_FAILURE() << "tile of " << tiles[i]->bytesPerTexel << " bytes on a page of " << page->bytesPerTexel;
+        ADD_FAILURE() << "tile of " << tiles[i]->bytesPerTexel << " bytes on a page of "
+                      << page->bytesPerTexel;
         return false;
       }
       if (a.pageX0 < 0 || a.pageY0 < 0 || a.pageX1 > page->width || a.pageY1 > page->height ||
@@ -199,7 +200,8 @@ TEST(TexturePackProperty, LivePicturesKeepTheirPixelsWhileOthersComeAndGo)
       for (auto& p : pixels)
         p = static_cast<uint8_t>(random());
       TSpriteTexture* texture = nullptr;
-      ASSERT_TRUE(gfx.CreateTextureSet(texture, pixels.data(), width, height, c, width * c, random() % 10 == 0));
+      ASSERT_TRUE(
+          gfx.CreateTextureSet(texture, pixels.data(), width, height, c, width * c, random() % 10 == 0));
       live.push_back({texture, std::move(pixels)});
     }
     else

@@ -9,8 +9,8 @@
 
 namespace {
 
-const char* const kPreallocationWarning =
-  "Preallocated textures are used but no free texture was found. You should increase the preallocated textures.";
+const char* const kPreallocationWarning = "Preallocated textures are used but no free texture was found. You "
+                                          "should increase the preallocated textures.";
 
 class TexturePages : public ::testing::Test
 {
@@ -74,18 +74,18 @@ TEST_F(TexturePages, TilesAreCutInRowsWithBordersByTheirSize)
   };
   const uint8_t all = 15;
   const Case cases[] = {
-    {255, 256, {{0, 0, 255, 256, 256, 256, TILE_BORDER_LEFT}}},
-    {256, 255, {{0, 0, 256, 255, 256, 256, TILE_BORDER_TOP}}},
-    {256, 256, {{0, 0, 256, 256, 256, 256, 0}}},
-    {254, 1, {{0, 0, 254, 1, 256, 3, all}}},
-    {600,
-     300,
-     {{0, 0, 256, 256, 256, 256, 0},
-      {256, 0, 512, 256, 256, 256, 0},
-      {512, 0, 600, 256, 90, 256, TILE_BORDER_LEFT | TILE_BORDER_RIGHT},
-      {0, 256, 256, 300, 256, 46, TILE_BORDER_TOP | TILE_BORDER_BOTTOM},
-      {256, 256, 512, 300, 256, 46, TILE_BORDER_TOP | TILE_BORDER_BOTTOM},
-      {512, 256, 600, 300, 90, 46, all}}},
+      {255, 256, {{0, 0, 255, 256, 256, 256, TILE_BORDER_LEFT}}},
+      {256, 255, {{0, 0, 256, 255, 256, 256, TILE_BORDER_TOP}}},
+      {256, 256, {{0, 0, 256, 256, 256, 256, 0}}},
+      {254, 1, {{0, 0, 254, 1, 256, 3, all}}},
+      {600,
+       300,
+       {{0, 0, 256, 256, 256, 256, 0},
+        {256, 0, 512, 256, 256, 256, 0},
+        {512, 0, 600, 256, 90, 256, TILE_BORDER_LEFT | TILE_BORDER_RIGHT},
+        {0, 256, 256, 300, 256, 46, TILE_BORDER_TOP | TILE_BORDER_BOTTOM},
+        {256, 256, 512, 300, 256, 46, TILE_BORDER_TOP | TILE_BORDER_BOTTOM},
+        {512, 256, 600, 300, 90, 46, all}}},
   };
   for (const Case& c : cases)
   {
@@ -166,8 +166,8 @@ TEST_F(TexturePages, FailedPageTextureReleasesTheTilesAlreadyPlaced)
   ASSERT_EQ(gfx.GetTexturePageCount(), 2);
   EXPECT_TRUE(gfx.GetTexturePage(0)->IsFree());
   EXPECT_TRUE(gfx.GetTexturePage(1)->IsFree());
-  EXPECT_EQ(gfx.Texts(), (std::vector<std::string>{"CreatePageTexture(256,256,4)", "CreatePageTexture(256,256,4)",
-                                                   "DeletePageTexture(0)"}));
+  EXPECT_EQ(gfx.Texts(), (std::vector<std::string>{"CreatePageTexture(256,256,4)",
+                                                   "CreatePageTexture(256,256,4)", "DeletePageTexture(0)"}));
   TSpriteTexture* next = Allocate(10, 10, 3);
   EXPECT_EQ(next->GetTiles()[0].pageIndex, 0);
 }
@@ -260,8 +260,9 @@ TEST_F(TexturePages, TexturePageIsDrawnOnItsBackgroundAndDescribed)
   EXPECT_FALSE(gfx.DrawTexturePage(-1, position, 0x202020, 0.5f, text));
   gfx.ClearCalls();
   ASSERT_TRUE(gfx.DrawTexturePage(0, position, 0x202020, 0.5f, text));
-  EXPECT_EQ(gfx.DrawTexts(), (std::vector<std::string>{"FillRect((19,29,258,258),0x202020,0.5)",
-                                                       "DrawTextureSet(#0,(0,0,256,256),(20,30,256,256),1,0xffffff)"}));
+  EXPECT_EQ(gfx.DrawTexts(),
+            (std::vector<std::string>{"FillRect((19,29,258,258),0x202020,0.5)",
+                                      "DrawTextureSet(#0,(0,0,256,256),(20,30,256,256),1,0xffffff)"}));
   EXPECT_EQ(position, (TPoint{20, 286}));
   EXPECT_EQ(text, "Ratio: 8%, Memory Size: 20/256 KB, Byte/Texel: 4");
 }

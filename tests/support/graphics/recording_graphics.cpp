@@ -123,10 +123,11 @@ std::vector<std::string> TRecordingGraphics::Texts(const std::string& name) cons
 
 std::vector<std::string> TRecordingGraphics::DrawTexts() const
 {
-  static const char* const drawing[] = {"BeginFrame",         "EndFrame",    "SetClearColor", "SetLineStyle",
-                                        "FillRect",           "DrawRect",    "DrawLine",      "DrawPolyline",
-                                        "DrawPolygon",        "DrawTextureSet", "DrawParticleSystem",
-                                        "DrawParticleEmitter", "DrawVideoFrame"};
+  static const char* const drawing[] = {"BeginFrame",     "EndFrame",           "SetClearColor",
+                                        "SetLineStyle",   "FillRect",           "DrawRect",
+                                        "DrawLine",       "DrawPolyline",       "DrawPolygon",
+                                        "DrawTextureSet", "DrawParticleSystem", "DrawParticleEmitter",
+                                        "DrawVideoFrame"};
   std::vector<std::string> result;
   for (const auto& call : fCalls)
     if (std::any_of(std::begin(drawing), std::end(drawing), [&](const char* n) { return call.name == n; }))
@@ -136,7 +137,8 @@ std::vector<std::string> TRecordingGraphics::DrawTexts() const
 
 int TRecordingGraphics::Count(const std::string& name) const
 {
-  return static_cast<int>(std::count_if(fCalls.begin(), fCalls.end(), [&](const auto& c) { return c.name == name; }));
+  return static_cast<int>(
+      std::count_if(fCalls.begin(), fCalls.end(), [&](const auto& c) { return c.name == name; }));
 }
 
 // ---- Textures and pages ----
@@ -213,7 +215,8 @@ std::vector<uint8_t> TRecordingGraphics::ReadTexturePixels(const TSpriteTexture*
     const size_t row = size_t(tile.sourceX1 - tile.sourceX0) * c;
     for (int y = tile.sourceY0; y < tile.sourceY1; ++y)
       std::memcpy(result.data() + (size_t(y) * width + size_t(tile.sourceX0)) * c,
-                  pixels->data() + (size_t(py + y - tile.sourceY0) * size_t(page->texture->width) + size_t(px)) * c,
+                  pixels->data() +
+                      (size_t(py + y - tile.sourceY0) * size_t(page->texture->width) + size_t(px)) * c,
                   row);
   }
   return result;
@@ -262,18 +265,19 @@ void TRecordingGraphics::CopyTile(const TTextureTile& tile, const uint8_t* pixel
   if (top && rows > 0)
     std::memcpy(base + size_t(firstRow - 1) * pageRow + x0, base + size_t(firstRow) * pageRow + x0, q);
   if (bottom && rows > 0)
-    std::memcpy(base + size_t(firstRow + rows) * pageRow + x0, base + size_t(firstRow + rows - 1) * pageRow + x0,
-                q);
+    std::memcpy(base + size_t(firstRow + rows) * pageRow + x0,
+                base + size_t(firstRow + rows - 1) * pageRow + x0, q);
 }
 
-bool TRecordingGraphics::CreateTextureSet(TSpriteTexture*& texture, const uint8_t* pixels, int width, int height,
-                                          int bytesPerPixel, int bytesPerRow, bool exact)
+bool TRecordingGraphics::CreateTextureSet(TSpriteTexture*& texture, const uint8_t* pixels, int width,
+                                          int height, int bytesPerPixel, int bytesPerRow, bool exact)
 {
   texture = new TSpriteTexture(width, height);
   int serial = fNextSerial++;
   fLive[texture] = serial;
-  TGraphicsCall& call = Record("CreateTextureSet", Format("#%d,%d,%d,%d,%d,%d,%d", serial, width, height,
-                                                          bytesPerPixel, bytesPerRow, pixels ? 1 : 0, exact ? 1 : 0));
+  TGraphicsCall& call =
+      Record("CreateTextureSet", Format("#%d,%d,%d,%d,%d,%d,%d", serial, width, height, bytesPerPixel,
+                                        bytesPerRow, pixels ? 1 : 0, exact ? 1 : 0));
   call.texture = texture;
   call.serial = serial;
   call.args = {width, height, bytesPerPixel, bytesPerRow, pixels ? 1 : 0, exact ? 1 : 0};
@@ -286,10 +290,11 @@ bool TRecordingGraphics::CreateTextureSet(TSpriteTexture*& texture, const uint8_
   return true;
 }
 
-bool TRecordingGraphics::CreateSingleTexture(int width, int height, int bytesPerTexel, TSpriteTexture* texture)
+bool TRecordingGraphics::CreateSingleTexture(int width, int height, int bytesPerTexel,
+                                             TSpriteTexture* texture)
 {
-  TGraphicsCall& call =
-    Record("CreateSingleTexture", Format("%d,%d,%d,%s", width, height, bytesPerTexel, TextureName(texture).c_str()));
+  TGraphicsCall& call = Record("CreateSingleTexture", Format("%d,%d,%d,%s", width, height, bytesPerTexel,
+                                                             TextureName(texture).c_str()));
   call.texture = texture;
   call.serial = Serial(texture);
   call.args = {width, height, bytesPerTexel};
@@ -369,7 +374,8 @@ void TRecordingGraphics::EnableMipmaps(int textureId)
 
 void TRecordingGraphics::AllocateTextureStorage(int width, int height, int textureId)
 {
-  Record("AllocateTextureStorage", Format("%d,%d,%d", width, height, textureId)).args = {width, height, textureId};
+  Record("AllocateTextureStorage", Format("%d,%d,%d", width, height, textureId)).args = {width, height,
+                                                                                         textureId};
 }
 
 // ---- Set-up and frames ----
@@ -378,7 +384,7 @@ bool TRecordingGraphics::Init(int surfaceWidth, int surfaceHeight, int renderWid
                               TRect& viewport)
 {
   Record("Init", Format("%d,%d,%d,%d", surfaceWidth, surfaceHeight, renderWidth, renderHeight)).args = {
-    surfaceWidth, surfaceHeight, renderWidth, renderHeight};
+      surfaceWidth, surfaceHeight, renderWidth, renderHeight};
   if (!fInitResult)
     return false;
   fClearColor = 0;
@@ -386,11 +392,11 @@ bool TRecordingGraphics::Init(int surfaceWidth, int surfaceHeight, int renderWid
   return true;
 }
 
-void TRecordingGraphics::SetupRenderTarget(int surfaceWidth, int surfaceHeight, int renderWidth, int renderHeight,
-                                           TRect& viewport)
+void TRecordingGraphics::SetupRenderTarget(int surfaceWidth, int surfaceHeight, int renderWidth,
+                                           int renderHeight, TRect& viewport)
 {
-  Record("SetupRenderTarget", Format("%d,%d,%d,%d", surfaceWidth, surfaceHeight, renderWidth, renderHeight)).args =
-    {surfaceWidth, surfaceHeight, renderWidth, renderHeight};
+  Record("SetupRenderTarget", Format("%d,%d,%d,%d", surfaceWidth, surfaceHeight, renderWidth, renderHeight))
+      .args = {surfaceWidth, surfaceHeight, renderWidth, renderHeight};
   fViewport = viewport = Letterbox(surfaceWidth, surfaceHeight, renderWidth, renderHeight);
   fRenderWidth = renderWidth;
   fRenderHeight = renderHeight;
@@ -446,19 +452,20 @@ void TRecordingGraphics::BlendPixel(int x, int y, int r, int g, int b, float alp
 
 // ---- Drawing ----
 
-void TRecordingGraphics::DrawTextureSet(TSpriteTexture* texture, const TRect& source, const TRect& destination,
-                                        float alpha, int tint)
+void TRecordingGraphics::DrawTextureSet(TSpriteTexture* texture, const TRect& source,
+                                        const TRect& destination, float alpha, int tint)
 {
   TGraphicsCall& call =
-    Record("DrawTextureSet", TextureName(texture) + "," + RectText(source) + "," + RectText(destination) + "," +
-                               Format("%g", alpha) + "," + ColorText(tint));
+      Record("DrawTextureSet", TextureName(texture) + "," + RectText(source) + "," + RectText(destination) +
+                                   "," + Format("%g", alpha) + "," + ColorText(tint));
   call.texture = texture;
   call.serial = Serial(texture);
   call.source = source;
   call.rect = destination;
   call.alpha = alpha;
   call.color = tint;
-  if (!texture || source.width <= 0 || source.height <= 0 || destination.width <= 0 || destination.height <= 0)
+  if (!texture || source.width <= 0 || source.height <= 0 || destination.width <= 0 ||
+      destination.height <= 0)
     return;
   alpha = ClampAlpha(alpha);
   int x0 = std::max(destination.x, 0);
@@ -482,7 +489,8 @@ void TRecordingGraphics::DrawTextureSet(TSpriteTexture* texture, const TRect& so
 
 void TRecordingGraphics::FillRect(const TRect& rect, int color, float alpha)
 {
-  TGraphicsCall& call = Record("FillRect", RectText(rect) + "," + ColorText(color) + "," + Format("%g", alpha));
+  TGraphicsCall& call =
+      Record("FillRect", RectText(rect) + "," + ColorText(color) + "," + Format("%g", alpha));
   call.rect = rect;
   call.color = color;
   call.alpha = alpha;
@@ -494,7 +502,8 @@ void TRecordingGraphics::FillRect(const TRect& rect, int color, float alpha)
 
 void TRecordingGraphics::DrawRect(const TRect& rect, int color, float alpha)
 {
-  TGraphicsCall& call = Record("DrawRect", RectText(rect) + "," + ColorText(color) + "," + Format("%g", alpha));
+  TGraphicsCall& call =
+      Record("DrawRect", RectText(rect) + "," + ColorText(color) + "," + Format("%g", alpha));
   call.rect = rect;
   call.color = color;
   call.alpha = alpha;
@@ -502,8 +511,8 @@ void TRecordingGraphics::DrawRect(const TRect& rect, int color, float alpha)
 
 void TRecordingGraphics::DrawLine(const TPoint& from, const TPoint& to, int color, float alpha)
 {
-  TGraphicsCall& call =
-    Record("DrawLine", PointText(from) + "," + PointText(to) + "," + ColorText(color) + "," + Format("%g", alpha));
+  TGraphicsCall& call = Record("DrawLine", PointText(from) + "," + PointText(to) + "," + ColorText(color) +
+                                               "," + Format("%g", alpha));
   call.points = {from, to};
   call.color = color;
   call.alpha = alpha;
@@ -512,7 +521,7 @@ void TRecordingGraphics::DrawLine(const TPoint& from, const TPoint& to, int colo
 void TRecordingGraphics::DrawPolyline(const std::vector<TPoint>& points, int color, float alpha)
 {
   TGraphicsCall& call =
-    Record("DrawPolyline", PointsText(points) + "," + ColorText(color) + "," + Format("%g", alpha));
+      Record("DrawPolyline", PointsText(points) + "," + ColorText(color) + "," + Format("%g", alpha));
   call.points = points;
   call.color = color;
   call.alpha = alpha;
@@ -520,7 +529,8 @@ void TRecordingGraphics::DrawPolyline(const std::vector<TPoint>& points, int col
 
 void TRecordingGraphics::DrawPolygon(const std::vector<TPoint>& points, int color, float alpha)
 {
-  TGraphicsCall& call = Record("DrawPolygon", PointsText(points) + "," + ColorText(color) + "," + Format("%g", alpha));
+  TGraphicsCall& call =
+      Record("DrawPolygon", PointsText(points) + "," + ColorText(color) + "," + Format("%g", alpha));
   call.points = points;
   call.color = color;
   call.alpha = alpha;
@@ -528,8 +538,8 @@ void TRecordingGraphics::DrawPolygon(const std::vector<TPoint>& points, int colo
 
 void TRecordingGraphics::SetLineStyle(bool stipple, bool smooth, float width, int factor, uint16_t pattern)
 {
-  TGraphicsCall& call =
-    Record("SetLineStyle", Format("%d,%d,%g,%d,0x%04x", stipple ? 1 : 0, smooth ? 1 : 0, width, factor, pattern));
+  TGraphicsCall& call = Record(
+      "SetLineStyle", Format("%d,%d,%g,%d,0x%04x", stipple ? 1 : 0, smooth ? 1 : 0, width, factor, pattern));
   call.args = {stipple ? 1 : 0, smooth ? 1 : 0, factor, pattern};
   call.alpha = width;
 }
@@ -545,9 +555,9 @@ bool TRecordingGraphics::DrawParticleSystem(TParticleSystem* system, bool flag)
 bool TRecordingGraphics::DrawParticleEmitter(TParticleEmitter* emitter, TSpriteTexture* texture, bool flag,
                                              float offsetX, float offsetY, float viewWidth, float viewHeight)
 {
-  TGraphicsCall& call = Record("DrawParticleEmitter", TextureName(texture) + Format(",%d,%g,%g,%g,%g", flag ? 1 : 0,
-                                                                                    offsetX, offsetY, viewWidth,
-                                                                                    viewHeight));
+  TGraphicsCall& call =
+      Record("DrawParticleEmitter", TextureName(texture) + Format(",%d,%g,%g,%g,%g", flag ? 1 : 0, offsetX,
+                                                                  offsetY, viewWidth, viewHeight));
   call.object = emitter;
   call.texture = texture;
   call.serial = Serial(texture);
@@ -597,7 +607,7 @@ void TRecordingGraphics::DrawVideoFrame(const uint8_t* pixels)
 void TRecordingGraphics::CreateVideoTexture(int frameWidth, int frameHeight, bool fit)
 {
   Record("CreateVideoTexture", Format("%d,%d,%d", frameWidth, frameHeight, fit ? 1 : 0)).args = {
-    frameWidth, frameHeight, fit ? 1 : 0};
+      frameWidth, frameHeight, fit ? 1 : 0};
   fVideoWidth = frameWidth;
   fVideoHeight = frameHeight;
 }

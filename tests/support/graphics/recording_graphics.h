@@ -51,7 +51,8 @@ class TRecordingGraphics : public TGraphicsInterface
 public:
   // Small pools by default; the arguments mean what they mean for every
   // renderer.
-  explicit TRecordingGraphics(int picturePoolKB = 4096, int preloaderThreads = 1, int preloaderBufferKB = 1024);
+  explicit TRecordingGraphics(int picturePoolKB = 4096, int preloaderThreads = 1,
+                              int preloaderBufferKB = 1024);
   // Frees what the sprite cache still holds, like the player's shut-down.
   ~TRecordingGraphics() override;
 
@@ -117,8 +118,8 @@ public:
                          TRect& viewport) override;
   void BeginFrame() override;
   void EndFrame() override;
-  bool CreateTextureSet(TSpriteTexture*& texture, const uint8_t* pixels, int width, int height, int bytesPerPixel,
-                        int bytesPerRow, bool exact) override;
+  bool CreateTextureSet(TSpriteTexture*& texture, const uint8_t* pixels, int width, int height,
+                        int bytesPerPixel, int bytesPerRow, bool exact) override;
   bool CreateSingleTexture(int width, int height, int bytesPerTexel, TSpriteTexture* texture) override;
   void FreeTextureSet(TSpriteTexture* texture) override;
   bool DeleteTextureSet(TSpriteTexture*& texture) override;
