@@ -1,9 +1,7 @@
 // The particle system: its emitters, their pictures and the view scale.
 #include "graphics/particle_system.h"
 
-namespace {
-void NoPicture(TPictureIO*) {}
-}  // namespace
+#include "graphics/picture_io.h"
 
 TParticleSystem::TParticleSystem() = default;
 
@@ -14,10 +12,10 @@ TParticleSystem::~TParticleSystem()
 
 void TParticleSystem::AddEmitter(std::unique_ptr<TParticleEmitter> emitter)
 {
-  Append(std::move(emitter), TOwnedPicture(nullptr, &NoPicture));
+  AddEmitter(std::move(emitter), nullptr);
 }
 
-void TParticleSystem::Append(std::unique_ptr<TParticleEmitter> emitter, TOwnedPicture picture)
+void TParticleSystem::AddEmitter(std::unique_ptr<TParticleEmitter> emitter, std::unique_ptr<TPictureIO> picture)
 {
   if (!emitter)
     return;  // the picture goes with it

@@ -18,18 +18,11 @@ public:
   TParticleSystem(const TParticleSystem&) = delete;
   TParticleSystem& operator=(const TParticleSystem&) = delete;
 
-  // Appends an emitter without a picture. The system owns it from now on. A
-  // null emitter is not appended (nor is its picture).
+  // Appends an emitter and the picture that textures it (none: untextured).
+  // The system owns both from now on. A null emitter is not appended (nor is
+  // its picture).
   void AddEmitter(std::unique_ptr<TParticleEmitter> emitter);
-  // Appends an emitter and the picture that textures it (may be null); the
-  // system owns both from now on. The picture is deleted as the type it was
-  // handed over as.
-  template <class TPicture>
-  void AddEmitter(std::unique_ptr<TParticleEmitter> emitter, std::unique_ptr<TPicture> picture)
-  {
-    TPictureIO* raw = picture.release();
-    Append(std::move(emitter), TOwnedPicture(raw, &DeletePicture<TPicture>));
-  }
+  void AddEmitter(std::unique_ptr<TParticleEmitter> emitter, std::unique_ptr<TPictureIO> picture);
 
   // Steps every emitter once, in list order (one step stands for 25 ms).
   void Update();
@@ -54,18 +47,8 @@ public:
   float GetViewSlope() const { return fViewSlope; }
 
 private:
-  using TOwnedPicture = std::unique_ptr<TPictureIO, void (*)(TPictureIO*)>;
-
-  template <class TPicture>
-  static void DeletePicture(TPictureIO* picture)
-  {
-    delete static_cast<TPicture*>(picture);
-  }
-
-  void Append(std::unique_ptr<TParticleEmitter> emitter, TOwnedPicture picture);
-
   std::vector<std::unique_ptr<TParticleEmitter>> fEmitters;
-  std::vector<TOwnedPicture> fPictures;  // picture i textures emitter i
+  std::vector<std::unique_ptr<TPictureIO>> fPictures;  // picture i textures emitter i
   float fOffsetX = 0.0f;
   float fOffsetY = 0.0f;
   float fCameraZ = -3.0f;

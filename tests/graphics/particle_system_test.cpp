@@ -1,6 +1,8 @@
 // The particle system: emitter list, stepping and the view scale.
 #include "graphics/particle_system.h"
 
+#include "graphics/picture_io.h"
+
 #include <gtest/gtest.h>
 
 TEST(TParticleSystem, SetViewSizeScalesTheEmittersInTheList)
@@ -50,8 +52,16 @@ TEST(TParticleSystem, UpdatesEveryEmitterAndClears)
   EXPECT_NEAR(system.GetEmitter(0)->GetVertices()[0], 10.0f * 4.0f / 480.0f, 0.2f);
 
   system.AddEmitter(nullptr);
+  system.AddEmitter(nullptr, std::make_unique<TPictureIO>());
   EXPECT_EQ(system.GetEmitterCount(), 2);
   system.Update();
+
+  // Each emitter keeps its picture; Clear deletes both.
+  auto picture = std::make_unique<TPictureIO>();
+  TPictureIO* raw = picture.get();
+  system.AddEmitter(std::make_unique<TParticleEmitter>(), std::move(picture));
+  EXPECT_EQ(system.GetPicture(2), raw);
+  EXPECT_EQ(system.GetPicture(0), nullptr);
 
   system.SetOffset(5.0f, -7.0f);
   EXPECT_EQ(system.GetOffsetX(), 5.0f);
