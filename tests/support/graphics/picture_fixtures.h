@@ -1,0 +1,55 @@
+// Fixtures for picture tests: picture files made at test time with
+// ImageMagick's convert, reference pixels from convert and djpeg, decoding
+// through the player's own picture code, and small byte-level builders for
+// PCX and GIF files whose every byte a test chooses.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Runs a shell command; true when it exits with 0.
+bool RunShell(const std::string& command);
+// True when the program is found on PATH.
+bool HasProgram(const std::string& name);
+std::string ShellQuote(const std::string& text);
+
+// Decoded pixels: RGBA, rows top to bottom.
+struct TRgbaImage
+{
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;
+
+  bool operator==(const TRgbaImage&) const = default;
+  uint32_t At(int x, int y) const;  // 0xAABBGGRR
+};
+
+// convert FILE -depth 8 rgba:- (sizes from identify); empty on failure.
+TRgbaImage ConvertReference(const std::string& path);
+// convert FILE -depth 16 rgba:- reduced to 8 bits with rounding (v / 257).
+TRgbaImage ConvertReference16(const std::string& path);
+// djpeg's RGB output (PPM, or PGM for greyscale) with alpha 255.
+TRgbaImage DjpegReference(const std::string& path);
+
+// Loads the file's pixels through TPictureIO (pixels only, heap memory, no
+// renderer needed) with the transparency kind and colour key; false when
+// the picture does not load.
+bool DecodePicture(const std::string& path, TRgbaImage& image, int kind = -1, int key = 0);
+
+// The first index whose pixel differs, with both values, or "" when equal.
+std::string FirstDifference(const TRgbaImage& actual, const TRgbaImage& expected);
+
+// Byte builders.
+std::string LE16(int value);
+// A PCX file: header (planes, bytes per line, size), the coded data and,
+// with one plane, the palette marker and palette (palette[i] as
+// red | green << 8 | blue << 16; missing entries black).
+std::string PcxFile(int width, int height, int planes, int bytesPerLine, const std::string& data,
+                    const std::vector<uint32_t>& palette = {}, bool marker = true);
+// A GIF colour table of the entries (red | green << 8 | blue << 16).
+std::string GifColorTable(const std::vector<uint32_t>& colors);
+// LZW data sub-blocks of the indices with the minimum code size, coded with
+// a clear code first and no table growth past the roots (every index a
+// root code), then an end code.
+std::string GifImageData(int minCodeSize, const std::vector<int>& indices, bool endCode = true);
