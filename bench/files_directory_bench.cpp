@@ -13,7 +13,8 @@
 
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 constexpr uint32_t kEntries = 99999;
 const char kPassword[] = "a game password";

@@ -12,7 +12,8 @@
 #include <climits>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 const char kMagic[4] = {'B', 'R', 'D', '3'};
 
@@ -192,9 +193,10 @@ bool TComposedFile::AddFile(const wxFileName& source, wxString& virtualName, uin
     }
     if ((flags & ENTRY_PNG_HEADER_SCRAMBLED) != 0 && (flags & (ENTRY_COMPRESSED | ENTRY_CHUNKED)) != 0)
     {
-      wxLogError("Cannot add file '%s' with flags %u to a composed file: a png header can only be scrambled in "
-                 "an entry stored uncompressed.",
-                 fullPath, flags);
+      wxLogError(
+          "Cannot add file '%s' with flags %u to a composed file: a png header can only be scrambled in "
+          "an entry stored uncompressed.",
+          fullPath, flags);
       return false;
     }
     TComposedFileEntry entry;
@@ -208,7 +210,8 @@ bool TComposedFile::AddFile(const wxFileName& source, wxString& virtualName, uin
   return true;
 }
 
-bool TComposedFile::AddBuffer(TMemoryBuffer* buffer, const wxFileName& name, wxString& virtualName, uint32_t flags)
+bool TComposedFile::AddBuffer(TMemoryBuffer* buffer, const wxFileName& name, wxString& virtualName,
+                              uint32_t flags)
 {
   if ((flags & kDataFlagsOnly) != 0)
   {
@@ -242,8 +245,9 @@ void TComposedFile::ClearEntries()
   fSources.clear();
 }
 
-bool TComposedFile::PatchPNGHeader(TFile& output, TComposedFileEntry& entry, const TComposedFileSource& source,
-                                   int32_t absoluteOffset, const wxString& password)
+bool TComposedFile::PatchPNGHeader(TFile& output, TComposedFileEntry& entry,
+                                   const TComposedFileSource& source, int32_t absoluteOffset,
+                                   const wxString& password)
 {
   TFile png;
   uint8_t size[8];
@@ -333,7 +337,7 @@ bool TComposedFile::Compose(const wxFileName& path, const wxString& password)
         return false;
       }
       entry.uncompressedSize = original;
-      entry.storedSize = stored;  // the PNG patch checks the size
+      entry.storedSize = stored; // the PNG patch checks the size
       if ((entry.flags & ENTRY_PNG_HEADER_SCRAMBLED) != 0 &&
           !PatchPNGHeader(output, entry, source, int32_t(dataStart + offset), password))
       {

@@ -19,7 +19,7 @@ class TMemoryFile;
 // One entry's place in the container: what the directory holds.
 struct TComposedFileEntry
 {
-  int32_t offset = 0;  // after reading: absolute position of the stored data
+  int32_t offset = 0; // after reading: absolute position of the stored data
   int32_t storedSize = 0;
   int32_t uncompressedSize = 0;
   uint32_t flags = 0;
@@ -30,8 +30,8 @@ struct TComposedFileEntry
 struct TComposedFileSource
 {
   wxFileName path;
-  wxString name;                    // the path's full text, compared by FindEntry
-  TMemoryBuffer* buffer = nullptr;  // owned by the caller until Compose; none for files
+  wxString name;                   // the path's full text, compared by FindEntry
+  TMemoryBuffer* buffer = nullptr; // owned by the caller until Compose; none for files
 };
 
 class TComposedFile

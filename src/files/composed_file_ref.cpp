@@ -1,6 +1,7 @@
 #include "files/composed_file_ref.h"
 
-namespace {
+namespace
+{
 
 const char kKindLetters[kContainerKindCount + 1] = "vscmgio";
 
@@ -107,7 +108,8 @@ bool ParseVirtualFileName(const wxString& path, TComposedFileRef& reference)
 wxString MakeVirtualFileName(const wxFileName& path, int kind, int number, int index)
 {
   wxFileName name(path);
-  name.SetExt(wxString::Format("%s#%c#%03d#%05d#", path.GetExt(), GetContainerKindLetter(kind), number, index));
+  name.SetExt(
+      wxString::Format("%s#%c#%03d#%05d#", path.GetExt(), GetContainerKindLetter(kind), number, index));
   return name.GetFullPath();
 }
 

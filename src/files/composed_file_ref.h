@@ -13,13 +13,13 @@
 // Kind codes of the containers (the letters v s c m g i o).
 enum TContainerKind
 {
-  CONTAINER_MAIN = 0,       // v: the game file
-  CONTAINER_S = 1,          // s: numbered part containers
-  CONTAINER_C = 2,          // c: numbered part containers
-  CONTAINER_MOVIE = 3,      // m: movie part files (not containers)
-  CONTAINER_SAVEGAME = 4,   // g: the savegame being read
-  CONTAINER_I = 5,          // i: numbered part containers
-  CONTAINER_O = 6,          // o: one single part container
+  CONTAINER_MAIN = 0,     // v: the game file
+  CONTAINER_S = 1,        // s: numbered part containers
+  CONTAINER_C = 2,        // c: numbered part containers
+  CONTAINER_MOVIE = 3,    // m: movie part files (not containers)
+  CONTAINER_SAVEGAME = 4, // g: the savegame being read
+  CONTAINER_I = 5,        // i: numbered part containers
+  CONTAINER_O = 6,        // o: one single part container
 };
 
 constexpr int kContainerKindCount = 7;
@@ -36,9 +36,9 @@ wxString GetContainerExtension(int kind, int partNumber);
 // The parsed suffix of a virtual file name.
 struct TComposedFileRef
 {
-  int32_t index = -1;   // entry index
-  int32_t number = -1;  // container number, -1 for none
-  int kind = -1;        // kind code
+  int32_t index = -1;  // entry index
+  int32_t number = -1; // container number, -1 for none
+  int kind = -1;       // kind code
 };
 
 // True when the path's extension (after the last dot of its file name) is

@@ -7,7 +7,8 @@
 #include <cstring>
 #include <mutex>
 
-namespace {
+namespace
+{
 
 TContainerPtr OpenContainer(const wxString& path, const wxString& password, int partNumber, int kind,
                             bool* result = nullptr)
@@ -27,8 +28,8 @@ std::vector<TContainerPtr> OpenParts(const wxString& password, int count, const 
     return parts;
   if (count > TContainerRegistry::kMaxPartContainers)
   {
-    wxLogWarning("Only %d of %d part containers of kind %c can be used.", TContainerRegistry::kMaxPartContainers,
-                 count, GetContainerKindLetter(kind));
+    wxLogWarning("Only %d of %d part containers of kind %c can be used.",
+                 TContainerRegistry::kMaxPartContainers, count, GetContainerKindLetter(kind));
     count = TContainerRegistry::kMaxPartContainers;
   }
   parts.reserve(size_t(count));
@@ -77,9 +78,10 @@ bool TContainerRegistry::IsContainerMode() const
   return fContainerMode;
 }
 
-void TContainerRegistry::OpenPartContainers(const wxString& password, int oSize, const wxString& oPath, int sCount,
-                                            const wxString& sPath, int cCount, const wxString& cPath, int iCount,
-                                            const wxString& iPath, int moviePartCount, const wxString& moviePath)
+void TContainerRegistry::OpenPartContainers(const wxString& password, int oSize, const wxString& oPath,
+                                            int sCount, const wxString& sPath, int cCount,
+                                            const wxString& cPath, int iCount, const wxString& iPath,
+                                            int moviePartCount, const wxString& moviePath)
 {
   if (!IsContainerMode())
     return;
@@ -181,7 +183,8 @@ bool IsComposedFile(const wxFileName& path)
 {
   TFile file;
   uint8_t magic[4];
-  return file.OpenWindow(path, wxString(), 0, 4) && file.Read(magic, 4) == 4 && std::memcmp(magic, "BRD3", 4) == 0;
+  return file.OpenWindow(path, wxString(), 0, 4) && file.Read(magic, 4) == 4 &&
+         std::memcmp(magic, "BRD3", 4) == 0;
 }
 
 bool OpenMainContainer(const wxFileName& path, const wxString& password)
@@ -200,11 +203,11 @@ bool IsContainerMode()
 }
 
 void OpenPartContainers(const wxString& password, int oSize, const wxString& oPath, int sCount,
-                        const wxString& sPath, int cCount, const wxString& cPath, int iCount, const wxString& iPath,
-                        int moviePartCount, const wxString& moviePath)
+                        const wxString& sPath, int cCount, const wxString& cPath, int iCount,
+                        const wxString& iPath, int moviePartCount, const wxString& moviePath)
 {
-  TContainerRegistry::Get().OpenPartContainers(password, oSize, oPath, sCount, sPath, cCount, cPath, iCount, iPath,
-                                               moviePartCount, moviePath);
+  TContainerRegistry::Get().OpenPartContainers(password, oSize, oPath, sCount, sPath, cCount, cPath, iCount,
+                                               iPath, moviePartCount, moviePath);
 }
 
 void ClosePartContainers()

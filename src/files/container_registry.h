@@ -84,8 +84,8 @@ bool OpenMainContainer(const wxFileName& path, const wxString& password);
 TContainerPtr GetMainContainer();
 bool IsContainerMode();
 void OpenPartContainers(const wxString& password, int oSize, const wxString& oPath, int sCount,
-                        const wxString& sPath, int cCount, const wxString& cPath, int iCount, const wxString& iPath,
-                        int moviePartCount, const wxString& moviePath);
+                        const wxString& sPath, int cCount, const wxString& cPath, int iCount,
+                        const wxString& iPath, int moviePartCount, const wxString& moviePath);
 void ClosePartContainers();
 bool OpenSaveGameContainer(const wxFileName& path, const wxString& password);
 TContainerPtr FindContainer(const TComposedFileRef& reference);

@@ -43,7 +43,8 @@ void LoadMemoryFile(TMemoryFile& memoryFile, const wxString& name)
   const int32_t length = file.GetLength();
   if (!memoryFile.Allocate(length))
   {
-    wxLogError("Memory for memory file '%s' with length %d could not be reserved", path.GetFullPath(), int(length));
+    wxLogError("Memory for memory file '%s' with length %d could not be reserved", path.GetFullPath(),
+               int(length));
     return;
   }
   uint8_t* data = memoryFile.GetData();
@@ -74,7 +75,8 @@ bool ExtractToTempFile(const wxString& virtualName, const wxString& templateName
 bool ResolveMoviePart(const wxString& virtualName, wxFileName& outPath)
 {
   TComposedFileRef reference;
-  if (!ParseVirtualFileName(virtualName, reference) || reference.kind != CONTAINER_MOVIE || reference.number < 0)
+  if (!ParseVirtualFileName(virtualName, reference) || reference.kind != CONTAINER_MOVIE ||
+      reference.number < 0)
     return false;
   wxFileName path = TContainerRegistry::Get().GetMoviePath();
   if (!path.IsOk() || !path.HasName())

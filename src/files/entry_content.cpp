@@ -9,7 +9,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 // zlib never packs more than this many bytes into one stored byte.
 constexpr long long kMaxInflationRatio = 1032;

@@ -11,7 +11,8 @@
 #include <memory>
 #include <new>
 
-namespace {
+namespace
+{
 
 wxFileName Absolute(const wxFileName& path)
 {
@@ -276,7 +277,8 @@ bool TFile::ReadUInt32BE(uint32_t& destination)
   uint8_t bytes[4];
   if (Read(bytes, 4) != 4)
     return false;
-  destination = (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
+  destination =
+      (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
   return true;
 }
 
@@ -463,7 +465,7 @@ bool TFile::ExtractTo(const wxFileName& target, bool exclusive)
     copied += got;
   }
   if (copied < fLength || fReadFailed)
-    return false;  // the output's destructor removes the incomplete copy
+    return false; // the output's destructor removes the incomplete copy
   return output.Commit();
 }
 

@@ -18,11 +18,11 @@ class TMemoryBuffer;
 // Entry flags of a packed container.
 enum TEntryFlags : uint32_t
 {
-  ENTRY_COMPRESSED = 0x01,          // one zlib stream of the whole data
-  ENTRY_SCRAMBLED = 0x02,           // all stored bytes (each chunk's data separately)
-  ENTRY_HEADER_SCRAMBLED = 0x04,    // the first 300 bytes of a plain entry
+  ENTRY_COMPRESSED = 0x01,           // one zlib stream of the whole data
+  ENTRY_SCRAMBLED = 0x02,            // all stored bytes (each chunk's data separately)
+  ENTRY_HEADER_SCRAMBLED = 0x04,     // the first 300 bytes of a plain entry
   ENTRY_PNG_HEADER_SCRAMBLED = 0x08, // PNG width and height, with the key of the base name
-  ENTRY_CHUNKED = 0x10,             // compressed chunks of at most 2 MiB
+  ENTRY_CHUNKED = 0x10,              // compressed chunks of at most 2 MiB
 };
 
 class TFile
@@ -151,11 +151,11 @@ private:
   int32_t fOriginalSize;
   wxString fPassword;
 
-  long long fStreamOffset;  // where the stream stands; -1 unknown
+  long long fStreamOffset; // where the stream stands; -1 unknown
   bool fReadFailed;
   bool fWriteFailed;
-  bool fPendingCommit;   // Close without Commit removes the new file
-  wxString fTempPath;    // for a replacement: the file being written
+  bool fPendingCommit; // Close without Commit removes the new file
+  wxString fTempPath;  // for a replacement: the file being written
 };
 
 // A TFile of project or savegame data that knows the data version being read

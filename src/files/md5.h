@@ -19,6 +19,6 @@ private:
   void Transform(const uint8_t block[64]);
 
   uint32_t fState[4];
-  uint64_t fLength;  // bytes so far
+  uint64_t fLength; // bytes so far
   uint8_t fBuffer[64];
 };

@@ -9,7 +9,8 @@
 #include <cstring>
 #include <new>
 
-namespace {
+namespace
+{
 
 std::unique_ptr<uint8_t[]> TakeMemory(uint64_t n)
 {
@@ -71,10 +72,12 @@ bool TMemoryBuffer::Grow(size_t n, uint32_t reserveFree)
   const uint64_t needed = uint64_t(fLength) + n;
   if (needed > kMaxLength)
   {
-    wxLogError("Out of memory: a memory buffer of %llu bytes could not be reserved.", (unsigned long long)needed);
+    wxLogError("Out of memory: a memory buffer of %llu bytes could not be reserved.",
+               (unsigned long long)needed);
     return false;
   }
-  const uint64_t size = std::min<uint64_t>(std::max<uint64_t>(uint64_t(fLength) + kGrowth, needed), kMaxLength);
+  const uint64_t size =
+      std::min<uint64_t>(std::max<uint64_t>(uint64_t(fLength) + kGrowth, needed), kMaxLength);
   std::unique_ptr<uint8_t[]> data = TakeMemory(size);
   if (!data)
     return false;
@@ -164,7 +167,8 @@ bool TMemoryBuffer::Compress()
   const int result = compress(data.get(), &destLength, fData ? fData.get() : &empty, sourceLength);
   if (result != Z_OK)
   {
-    wxLogError("TMemoryBuffer::Compress failed (srclen: %d, destlen: %d)", int(sourceLength), int(destLength));
+    wxLogError("TMemoryBuffer::Compress failed (srclen: %d, destlen: %d)", int(sourceLength),
+               int(destLength));
     return false;
   }
   fData = std::move(data);
@@ -177,7 +181,8 @@ bool TMemoryBuffer::Deompress(int32_t uncompressedSize)
 {
   if (uncompressedSize < 0)
   {
-    wxLogError("TMemoryBuffer::Deompress failed (srclen: %d, destlen: %d)", int(fLength), int(uncompressedSize));
+    wxLogError("TMemoryBuffer::Deompress failed (srclen: %d, destlen: %d)", int(fLength),
+               int(uncompressedSize));
     return false;
   }
   std::unique_ptr<uint8_t[]> data = TakeMemory(uint64_t(uncompressedSize));

@@ -6,7 +6,8 @@
 #include <mutex>
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::mutex gMutex;
 std::vector<wxString> gFiles;

@@ -10,7 +10,8 @@
 #include <stdio.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 std::mutex gMutex;
 // Kept as bytes so that the removal at exit needs nothing of wxWidgets.

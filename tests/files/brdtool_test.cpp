@@ -12,7 +12,8 @@
 
 #include <sys/wait.h>
 
-namespace {
+namespace
+{
 
 struct TRun
 {
@@ -84,7 +85,8 @@ TEST_F(BrdTool, PackListAndExtract)
     int index;
     std::string out, expected;
   } extracts[] = {
-    {0, "a.txt", "hello"}, {1, "b.xml", text}, {2, "c.xml", text}, {3, "hall.png", png}, {4, "e.bin", "colon"},
+      {0, "a.txt", "hello"}, {1, "b.xml", text},    {2, "c.xml", text},
+      {3, "hall.png", png},  {4, "e.bin", "colon"},
   };
   std::filesystem::create_directory(fDir.File("out"));
   for (const auto& e : extracts)
@@ -101,14 +103,16 @@ TEST_F(BrdTool, PackListAndExtract)
 
 TEST_F(BrdTool, KindAndPartNameTheContainer)
 {
-  const TRun pack = Run({"pack", fDir.File("music"), "--kind", "s", "--part", "3", "file:" + File("x.ogg", "ogg")});
+  const TRun pack =
+      Run({"pack", fDir.File("music"), "--kind", "s", "--part", "3", "file:" + File("x.ogg", "ogg")});
   ASSERT_EQ(pack.status, 0) << pack.err;
   const TRun list = Run({"list", fDir.File("music.bs003")});
   ASSERT_EQ(list.status, 0) << list.err;
   EXPECT_EQ(list.out, "0\t0\t3\t3\t" + fDir.File("music.bs003") + "#s#003#00000#\n");
 
   ASSERT_EQ(Run({"pack", fDir.File("game"), "--kind", "v", "file:" + fDir.File("x.ogg")}).status, 0);
-  EXPECT_EQ(Run({"list", fDir.File("game.brd")}).out, "0\t0\t3\t3\t" + fDir.File("game.brd") + "#v#-01#00000#\n");
+  EXPECT_EQ(Run({"list", fDir.File("game.brd")}).out,
+            "0\t0\t3\t3\t" + fDir.File("game.brd") + "#v#-01#00000#\n");
 }
 
 TEST_F(BrdTool, FailuresGoToStderrWithStatusOne)
@@ -122,20 +126,26 @@ TEST_F(BrdTool, FailuresGoToStderrWithStatusOne)
     std::vector<std::string> arguments;
     std::string message;
   } cases[] = {
-    {{"list", save, "-p", "wrong"}, "Failed to initialize the composed file '" + save + "'. Invalid header.\n"},
-    {{"list", save}, "Failed to initialize the composed file '" + save + "'. Invalid header.\n"},
-    {{"list", damaged, "-p", "pw"}, "Failed to initialize the composed file '" + damaged + "'. Invalid header.\n"},
-    {{"list", fDir.File("a.txt")}, "The file " + fDir.File("a.txt") + " is not a composed file.\n"},
-    {{"list", fDir.File("none.dat")}, "Failed to initialize the composed file '" + fDir.File("none.dat") + "'.\n"},
-    {{"extract", save, "1", fDir.File("x"), "-p", "pw"}, "The composed file '" + save + "' has no entry 1.\n"},
-    {{"pack", fDir.File("p.dat"), "file:" + fDir.File("missing")},
-     "Failed to load file '" + fDir.File("missing") + "'. File was not added.\n"},
-    {{"pack", fDir.File("p.dat"), "buffer:" + fDir.File("a.txt") + ":16"},
-     "Cannot add data '" + fDir.File("a.txt") + "' with flags 16 to a composed file: data can only be compressed (1) "
-                                                "and scrambled (2).\n"},
-    {{"pack", fDir.File("p.dat"), "thing:" + fDir.File("a.txt")},
-     "Invalid entry 'thing:" + fDir.File("a.txt") + "': use file:PATH[:FLAGS] or buffer:PATH[:FLAGS].\n"},
-    {{"list", save, "--bad", "x"}, "Unknown option '--bad'.\nusage: brdtool list CONTAINER [-p PASSWORD]\n"},
+      {{"list", save, "-p", "wrong"},
+       "Failed to initialize the composed file '" + save + "'. Invalid header.\n"},
+      {{"list", save}, "Failed to initialize the composed file '" + save + "'. Invalid header.\n"},
+      {{"list", damaged, "-p", "pw"},
+       "Failed to initialize the composed file '" + damaged + "'. Invalid header.\n"},
+      {{"list", fDir.File("a.txt")}, "The file " + fDir.File("a.txt") + " is not a composed file.\n"},
+      {{"list", fDir.File("none.dat")},
+       "Failed to initialize the composed file '" + fDir.File("none.dat") + "'.\n"},
+      {{"extract", save, "1", fDir.File("x"), "-p", "pw"},
+       "The composed file '" + save + "' has no entry 1.\n"},
+      {{"pack", fDir.File("p.dat"), "file:" + fDir.File("missing")},
+       "Failed to load file '" + fDir.File("missing") + "'. File was not added.\n"},
+      {{"pack", fDir.File("p.dat"), "buffer:" + fDir.File("a.txt") + ":16"},
+       "Cannot add data '" + fDir.File("a.txt") +
+           "' with flags 16 to a composed file: data can only be compressed (1) "
+           "and scrambled (2).\n"},
+      {{"pack", fDir.File("p.dat"), "thing:" + fDir.File("a.txt")},
+       "Invalid entry 'thing:" + fDir.File("a.txt") + "': use file:PATH[:FLAGS] or buffer:PATH[:FLAGS].\n"},
+      {{"list", save, "--bad", "x"},
+       "Unknown option '--bad'.\nusage: brdtool list CONTAINER [-p PASSWORD]\n"},
   };
   for (const auto& c : cases)
   {

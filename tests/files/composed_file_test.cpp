@@ -16,7 +16,8 @@
 
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 wxFileName Path(const std::string& path)
 {
@@ -115,9 +116,9 @@ TEST_F(ComposedFileTest, PartNumberAndKindSetTheExtension)
     int kind, part;
     const char* file;
   } cases[] = {
-    {CONTAINER_MAIN, -1, "game.brd"}, {CONTAINER_S, -1, "game.bs"},  {CONTAINER_C, 3, "game.bc003"},
-    {CONTAINER_MOVIE, 12, "game.bv012"}, {CONTAINER_I, -1, "game.bi"}, {CONTAINER_O, -1, "game.bo"},
-    {CONTAINER_SAVEGAME, 5, "game.xyz"},
+      {CONTAINER_MAIN, -1, "game.brd"},    {CONTAINER_S, -1, "game.bs"}, {CONTAINER_C, 3, "game.bc003"},
+      {CONTAINER_MOVIE, 12, "game.bv012"}, {CONTAINER_I, -1, "game.bi"}, {CONTAINER_O, -1, "game.bo"},
+      {CONTAINER_SAVEGAME, 5, "game.xyz"},
   };
   for (const auto& c : cases)
   {
@@ -154,9 +155,10 @@ TEST_F(ComposedFileTest, AddFileReuseAndFailures)
 
   // A protected PNG header only in an entry stored uncompressed.
   WriteFileBytes(fDir.File("pic.png"), PngLikeBytes(640, 480, 100));
-  EXPECT_FALSE(container.AddFile(Path(fDir.File("pic.png")), none, ENTRY_PNG_HEADER_SCRAMBLED | ENTRY_COMPRESSED,
-                                 false));
-  EXPECT_TRUE(log.HasSubstring("Cannot add file '" + fDir.File("pic.png") + "' with flags 9", LOG_LEVEL_ERROR));
+  EXPECT_FALSE(container.AddFile(Path(fDir.File("pic.png")), none,
+                                 ENTRY_PNG_HEADER_SCRAMBLED | ENTRY_COMPRESSED, false));
+  EXPECT_TRUE(
+      log.HasSubstring("Cannot add file '" + fDir.File("pic.png") + "' with flags 9", LOG_LEVEL_ERROR));
   EXPECT_EQ(container.GetEntryCount(), 2);
   container.ClearEntries();
   EXPECT_EQ(container.GetEntryCount(), 0);
@@ -174,7 +176,7 @@ TEST_F(ComposedFileTest, BufferEntriesRefuseFileOnlyFlags)
     wxString name;
     EXPECT_FALSE(container.AddBuffer(&buffer, Path("data.xml"), name, flags));
     EXPECT_TRUE(log.Has("Cannot add data 'data.xml' with flags " + std::to_string(flags) +
-                          " to a composed file: data can only be compressed (1) and scrambled (2).",
+                            " to a composed file: data can only be compressed (1) and scrambled (2).",
                         LOG_LEVEL_ERROR));
   }
   EXPECT_EQ(container.GetEntryCount(), 0);
@@ -188,22 +190,22 @@ TEST_F(ComposedFileTest, BufferEntriesRefuseFileOnlyFlags)
 // stored bytes exactly.
 TEST_F(ComposedFileTest, EveryFlagCombinationReadsBack)
 {
-  const uint32_t fileFlags[] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x0A, 0x0C, 0x0E,
-                                0x10, 0x12, 0x14, 0x16};
+  const uint32_t fileFlags[] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07,
+                                0x08, 0x0A, 0x0C, 0x0E, 0x10, 0x12, 0x14, 0x16};
   const std::string contents[] = {
-    "hello",
-    PngLikeBytes(800, 600, 1000),
-    NoiseBytes(TFile::kBlockSize + 333, 1),
-    TextBytes(TFile::kChunkSize * 2 + 4321),
+      "hello",
+      PngLikeBytes(800, 600, 1000),
+      NoiseBytes(TFile::kBlockSize + 333, 1),
+      TextBytes(TFile::kChunkSize * 2 + 4321),
   };
   std::vector<TFixtureEntry> entries;
   for (uint32_t flags : fileFlags)
     for (size_t c = 0; c < std::size(contents); ++c)
     {
       if (c == 3 && (flags & 0x11) == 0)
-        continue;  // the big text only where it is compressed
+        continue; // the big text only where it is compressed
       if (c == 0 && (flags & ENTRY_PNG_HEADER_SCRAMBLED) != 0)
-        continue;  // too short for a PNG header (see UnreadablePngLosesItsFlag)
+        continue; // too short for a PNG header (see UnreadablePngLosesItsFlag)
       const std::string name = "f" + std::to_string(flags) + "_" + std::to_string(c) + ".png";
       entries.push_back({name, contents[c], flags, false});
     }
@@ -235,7 +237,8 @@ TEST_F(ComposedFileTest, EveryFlagCombinationReadsBack)
       TMemoryFile memory;
       container.LoadEntry(memory, wxString::FromUTF8(names[i]), int(i));
       ASSERT_EQ(memory.GetSize(), entry.storedSize);
-      EXPECT_EQ(std::string(reinterpret_cast<const char*>(memory.GetData()), size_t(memory.GetSize())), stored);
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(memory.GetData()), size_t(memory.GetSize())),
+                stored);
     }
   }
 }
@@ -244,7 +247,8 @@ TEST_F(ComposedFileTest, PngHeaderIsScrambledWithTheBaseName)
 {
   const std::string png = PngLikeBytes(0x280, 0x1E0, 64);
   const std::string path = fDir.File("pics.dat");
-  const auto names = ComposeContainer(fDir.Path(), path, {{"hall.png", png, ENTRY_PNG_HEADER_SCRAMBLED}}, "pw");
+  const auto names =
+      ComposeContainer(fDir.Path(), path, {{"hall.png", png, ENTRY_PNG_HEADER_SCRAMBLED}}, "pw");
   ASSERT_EQ(names.size(), 1u);
   std::string stored = ReadFileBytes(path).substr(14 + 16);
   ASSERT_EQ(stored.size(), png.size());
@@ -264,9 +268,10 @@ TEST_F(ComposedFileTest, UnreadablePngLosesItsFlag)
 {
   TLogCapture log;
   const std::string path = fDir.File("pics.dat");
-  const auto names = ComposeContainer(fDir.Path(), path, {{"tiny.png", "short", ENTRY_PNG_HEADER_SCRAMBLED}}, "pw");
+  const auto names =
+      ComposeContainer(fDir.Path(), path, {{"tiny.png", "short", ENTRY_PNG_HEADER_SCRAMBLED}}, "pw");
   EXPECT_TRUE(log.Has("Failed to read png file '" + fDir.File("tiny.png") +
-                        "'. Cannot encrypt header of png file in container.",
+                          "'. Cannot encrypt header of png file in container.",
                       LOG_LEVEL_ERROR));
   TComposedFile container;
   ASSERT_TRUE(container.Open(Path(path), "pw", -1));
@@ -279,12 +284,13 @@ TEST_F(ComposedFileTest, OpenFailures)
   TLogCapture log;
   TComposedFile container;
   EXPECT_FALSE(container.Open(Path(fDir.File("missing.dat")), "", -1));
-  EXPECT_TRUE(log.Has("Failed to initialize the composed file '" + fDir.File("missing.dat") + "'.", LOG_LEVEL_ERROR));
+  EXPECT_TRUE(
+      log.Has("Failed to initialize the composed file '" + fDir.File("missing.dat") + "'.", LOG_LEVEL_ERROR));
 
   const std::string notContainers[] = {
-    "",
-    std::string("BRD3\0\0\0", 7),
-    std::string("BRD2\0\0\0\0HDREND", 14),
+      "",
+      std::string("BRD3\0\0\0", 7),
+      std::string("BRD2\0\0\0\0HDREND", 14),
   };
   for (const std::string& bytes : notContainers)
   {
@@ -311,19 +317,21 @@ TEST_F(ComposedFileTest, BadDirectoriesGiveInvalidHeader)
   {
     const char* what;
     std::string bytes;
-    std::string password;  // used to open
+    std::string password; // used to open
   } cases[] = {
-    {"good with wrong password", HandMadeContainer(2, good, "pw", data), "other"},
-    {"missing END", HandMadeContainer(2, good, "pw", data, "ENX"), "pw"},
-    {"missing HDR", "BRD3" + BigEndian(0) + "XDREND", ""},
-    {"truncated directory", HandMadeContainer(2, good, "").substr(0, 30), ""},
-    {"count larger than directory", HandMadeContainer(3, good, "", data), ""},
-    {"entry beyond the end", HandMadeContainer(2, Record(0, 10, 10, 0) + Record(10, 21, 21, 0), "", data), ""},
-    {"offset beyond the end", HandMadeContainer(1, Record(31, 0, 0, 0), "", data), ""},
-    {"negative offset", HandMadeContainer(1, Record(0x80000000u, 1, 1, 0), "", data), ""},
-    {"negative size", HandMadeContainer(1, Record(0, 0xFFFFFFF0u, 1, 0), "", data), ""},
-    {"negative uncompressed size", HandMadeContainer(1, Record(0, 1, 0x80000000u, 1), "", data), ""},
-    {"offset plus size overflows", HandMadeContainer(1, Record(0x7FFFFFFFu, 0x7FFFFFFFu, 1, 0), "", data), ""},
+      {"good with wrong password", HandMadeContainer(2, good, "pw", data), "other"},
+      {"missing END", HandMadeContainer(2, good, "pw", data, "ENX"), "pw"},
+      {"missing HDR", "BRD3" + BigEndian(0) + "XDREND", ""},
+      {"truncated directory", HandMadeContainer(2, good, "").substr(0, 30), ""},
+      {"count larger than directory", HandMadeContainer(3, good, "", data), ""},
+      {"entry beyond the end", HandMadeContainer(2, Record(0, 10, 10, 0) + Record(10, 21, 21, 0), "", data),
+       ""},
+      {"offset beyond the end", HandMadeContainer(1, Record(31, 0, 0, 0), "", data), ""},
+      {"negative offset", HandMadeContainer(1, Record(0x80000000u, 1, 1, 0), "", data), ""},
+      {"negative size", HandMadeContainer(1, Record(0, 0xFFFFFFF0u, 1, 0), "", data), ""},
+      {"negative uncompressed size", HandMadeContainer(1, Record(0, 1, 0x80000000u, 1), "", data), ""},
+      {"offset plus size overflows", HandMadeContainer(1, Record(0x7FFFFFFFu, 0x7FFFFFFFu, 1, 0), "", data),
+       ""},
   };
   TLogCapture log;
   for (const auto& c : cases)
@@ -332,8 +340,9 @@ TEST_F(ComposedFileTest, BadDirectoriesGiveInvalidHeader)
     const std::string path = Container(c.bytes);
     TComposedFile container;
     EXPECT_FALSE(container.Open(Path(path), wxString::FromUTF8(c.password), -1)) << c.what;
-    EXPECT_TRUE(log.Has("Failed to initialize the composed file '" + path + "'. Invalid header.", LOG_LEVEL_ERROR))
-      << c.what;
+    EXPECT_TRUE(
+        log.Has("Failed to initialize the composed file '" + path + "'. Invalid header.", LOG_LEVEL_ERROR))
+        << c.what;
     EXPECT_EQ(container.GetEntryCount(), 0) << c.what;
   }
   // The same directory with the right password is fine.
@@ -375,8 +384,9 @@ TEST_F(ComposedFileTest, LoadEntryTooLargeForMemory)
   TLogCapture log;
   TMemoryFile memory;
   container.LoadEntry(memory, "big.ogg#g#-01#00000#", 0);
-  EXPECT_TRUE(log.Has("Memory for memory file big.ogg#g#-01#00000# with length 15728640 could not be reserved",
-                      LOG_LEVEL_ERROR));
+  EXPECT_TRUE(
+      log.Has("Memory for memory file big.ogg#g#-01#00000# with length 15728640 could not be reserved",
+              LOG_LEVEL_ERROR));
   EXPECT_EQ(memory.GetSize(), 0);
 }
 
@@ -393,8 +403,8 @@ TEST_F(ComposedFileTest, FailedComposeKeepsThePreviousFile)
     bool asBuffer;
     std::string message;
   } cases[] = {
-    {true, "Failed to paste data for '" + fDir.File("big.png") + "' into composed file '" + path + "'."},
-    {false, "Failed to paste file '" + fDir.File("big.png") + "' into composed file '" + path + "'."},
+      {true, "Failed to paste data for '" + fDir.File("big.png") + "' into composed file '" + path + "'."},
+      {false, "Failed to paste file '" + fDir.File("big.png") + "' into composed file '" + path + "'."},
   };
   for (const auto& c : cases)
   {

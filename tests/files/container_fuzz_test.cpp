@@ -19,7 +19,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr int kIterations = 4000;
 constexpr int kMaxEntriesRead = 64;
@@ -49,9 +50,24 @@ public:
 
   uint32_t Interesting(uint32_t fileLength)
   {
-    const uint32_t values[] = {0,          1,          8,          23,         24,         300,
-                               0x7FFFFFFF, 0x80000000, 0xFFFFFFFF, 0xFFEEFFEE, 0x200000,   0x200001,
-                               fileLength, fileLength - 1, fileLength + 1, 99999, 100000, uint32_t(fRandom())};
+    const uint32_t values[] = {0,
+                               1,
+                               8,
+                               23,
+                               24,
+                               300,
+                               0x7FFFFFFF,
+                               0x80000000,
+                               0xFFFFFFFF,
+                               0xFFEEFFEE,
+                               0x200000,
+                               0x200001,
+                               fileLength,
+                               fileLength - 1,
+                               fileLength + 1,
+                               99999,
+                               100000,
+                               uint32_t(fRandom())};
     return values[Below(std::size(values))];
   }
 
@@ -84,20 +100,20 @@ public:
     {
       switch (Below(5))
       {
-      case 0:  // flip a bit
+      case 0: // flip a bit
         bytes[Below(uint32_t(bytes.size()))] ^= char(1 << Below(8));
         break;
-      case 1:  // a boundary value anywhere
+      case 1: // a boundary value anywhere
         if (bytes.size() >= 4)
           PutBE(bytes, Below(uint32_t(bytes.size() - 3)), Interesting(uint32_t(bytes.size())));
         break;
-      case 2:  // truncate
+      case 2: // truncate
         bytes.resize(Below(uint32_t(bytes.size())));
         break;
-      case 3:  // insert random bytes
+      case 3: // insert random bytes
         bytes.insert(Below(uint32_t(bytes.size())), std::string(1 + Below(32), char(fRandom())));
         break;
-      default:  // erase a run
+      default: // erase a run
       {
         const size_t at = Below(uint32_t(bytes.size()));
         bytes.erase(at, 1 + Below(64));
@@ -126,14 +142,15 @@ bool ReadEverything(const std::string& path, TLogCapture& log)
     const wxString name = wxString::Format("pic.png#g#-01#%05d#", i);
     TFile file;
     if (!container.OpenEntry(file, name, i))
-      return false;  // the directory was checked: every entry opens
+      return false; // the directory was checked: every entry opens
     log.Clear();
     TMemoryBuffer content;
     if (!ReadEntryContent(file, content) && log.GetTexts(LOG_LEVEL_ERROR).empty())
       return false;
     TMemoryFile memory;
     container.LoadEntry(memory, name, i);
-    if (container.GetEntry(i).storedSize < TMemoryFile::kSizeLimit && memory.GetSize() != container.GetEntry(i).storedSize)
+    if (container.GetEntry(i).storedSize < TMemoryFile::kSizeLimit &&
+        memory.GetSize() != container.GetEntry(i).storedSize)
       return false;
   }
   return true;
@@ -147,10 +164,12 @@ TEST(ContainerFuzz, DirectoryAndEntryReaderSurviveMutations)
   // Seeds: every kind of entry the writer makes.
   std::vector<std::string> seeds;
   const std::vector<std::vector<TFixtureEntry>> seedEntries = {
-    {},
-    {{"a.txt", "plain"}, {"b.txt", TextBytes(700), 0x04}, {"c.png", PngLikeBytes(320, 200, 60), 0x0A}},
-    {{"d.xml", TextBytes(5000), 0x01}, {"e.xml", TextBytes(3000), 0x03, true}},
-    {{"f.xml", TextBytes(9000), 0x10}, {"g.xml", TextBytes(4000), 0x12}, {"h.bin", NoiseBytes(100, 4), 0x02}},
+      {},
+      {{"a.txt", "plain"}, {"b.txt", TextBytes(700), 0x04}, {"c.png", PngLikeBytes(320, 200, 60), 0x0A}},
+      {{"d.xml", TextBytes(5000), 0x01}, {"e.xml", TextBytes(3000), 0x03, true}},
+      {{"f.xml", TextBytes(9000), 0x10},
+       {"g.xml", TextBytes(4000), 0x12},
+       {"h.bin", NoiseBytes(100, 4), 0x02}},
   };
   for (size_t i = 0; i < seedEntries.size(); ++i)
   {
@@ -177,7 +196,7 @@ TEST(ContainerFuzz, DirectoryAndEntryReaderSurviveMutations)
     case 0:
       bytes = mutator.MutateBytes(seed);
       break;
-    case 3:  // random bytes behind a valid header
+    case 3: // random bytes behind a valid header
       bytes = "BRD3" + std::string(4, '\0') + NoiseBytes(mutator.Below(200), uint32_t(i));
       PutBE(bytes, 4, mutator.Below(4));
       break;

@@ -22,7 +22,8 @@
 
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 
@@ -53,18 +54,20 @@ protected:
                      CONTAINER_MAIN);
     for (int k = 0; k < 2; ++k)
       ComposeContainer(fDir.Path(), fDir.File("parts.bs"),
-                       {{"s.png", "s" + std::to_string(k) + " 0"}, {"t.png", "s" + std::to_string(k) + " 1"},
-                        {"u.png", "s" + std::to_string(k) + " 2"}, {"v.png", "s" + std::to_string(k) + " 3"}},
+                       {{"s.png", "s" + std::to_string(k) + " 0"},
+                        {"t.png", "s" + std::to_string(k) + " 1"},
+                        {"u.png", "s" + std::to_string(k) + " 2"},
+                        {"v.png", "s" + std::to_string(k) + " 3"}},
                        "gamepw", CONTAINER_S, k);
-    ComposeContainer(fDir.Path(), fDir.File("extra.bc"), {{"c.png", "c only", ENTRY_COMPRESSED | ENTRY_SCRAMBLED}},
-                     "gamepw", CONTAINER_C);
+    ComposeContainer(fDir.Path(), fDir.File("extra.bc"),
+                     {{"c.png", "c only", ENTRY_COMPRESSED | ENTRY_SCRAMBLED}}, "gamepw", CONTAINER_C);
     ASSERT_TRUE(OpenMainContainer(wxFileName(W(fDir.File("game.brd"))), "gamepw"));
   }
 
   void OpenParts(int sCount, int cCount)
   {
-    OpenPartContainers("gamepw", 0, "", sCount, W(fDir.File("parts.bs")), cCount, W(fDir.File("extra.bc")), 0, "",
-                       2, W(fDir.File("movies/intro.avi")));
+    OpenPartContainers("gamepw", 0, "", sCount, W(fDir.File("parts.bs")), cCount, W(fDir.File("extra.bc")), 0,
+                       "", 2, W(fDir.File("movies/intro.avi")));
   }
 
   TTempDir fDir;
@@ -80,22 +83,22 @@ TEST(VirtualFileName, Parsing)
     bool isVirtual;
     int kind, number, index;
   } cases[] = {
-    {"a.png#v#-01#00003#", true, CONTAINER_MAIN, -1, 3},
-    {"pics/hall.png#s#001#00012#", true, CONTAINER_S, 1, 12},
-    {"pics\\hall.png#c#002#00007#", true, CONTAINER_C, 2, 7},
-    {"data.xml#g#-01#00000#", true, CONTAINER_SAVEGAME, -1, 0},
-    {"intro.avi#m#003#00000#", true, CONTAINER_MOVIE, 3, 0},
-    {"x.#i#010#99999#", true, CONTAINER_I, 10, 99999},
-    {"x.y#o#-01#00001#", true, CONTAINER_O, -1, 1},
-    {"a.png#x#001#00003#", false, 0, 0, 0},
-    {"a.png#s#0a1#00003#", false, 0, 0, 0},
-    {"a.png#s#001#0003x#", false, 0, 0, 0},
-    {"a.png#s#001#00003", false, 0, 0, 0},
-    {"a.png", false, 0, 0, 0},
-    {"a.png#s#01#00003#", false, 0, 0, 0},
-    {"#g#-01#00001#", false, 0, 0, 0},
-    {"dir.png#s#001#00003#/file", false, 0, 0, 0},
-    {"", false, 0, 0, 0},
+      {"a.png#v#-01#00003#", true, CONTAINER_MAIN, -1, 3},
+      {"pics/hall.png#s#001#00012#", true, CONTAINER_S, 1, 12},
+      {"pics\\hall.png#c#002#00007#", true, CONTAINER_C, 2, 7},
+      {"data.xml#g#-01#00000#", true, CONTAINER_SAVEGAME, -1, 0},
+      {"intro.avi#m#003#00000#", true, CONTAINER_MOVIE, 3, 0},
+      {"x.#i#010#99999#", true, CONTAINER_I, 10, 99999},
+      {"x.y#o#-01#00001#", true, CONTAINER_O, -1, 1},
+      {"a.png#x#001#00003#", false, 0, 0, 0},
+      {"a.png#s#0a1#00003#", false, 0, 0, 0},
+      {"a.png#s#001#0003x#", false, 0, 0, 0},
+      {"a.png#s#001#00003", false, 0, 0, 0},
+      {"a.png", false, 0, 0, 0},
+      {"a.png#s#01#00003#", false, 0, 0, 0},
+      {"#g#-01#00001#", false, 0, 0, 0},
+      {"dir.png#s#001#00003#/file", false, 0, 0, 0},
+      {"", false, 0, 0, 0},
   };
   for (const auto& c : cases)
   {
@@ -108,7 +111,8 @@ TEST(VirtualFileName, Parsing)
       EXPECT_EQ(reference.index, c.index) << c.name;
     }
   }
-  EXPECT_EQ(MakeVirtualFileName(wxFileName("dir/data.xml"), CONTAINER_SAVEGAME, -1, 0), "dir/data.xml#g#-01#00000#");
+  EXPECT_EQ(MakeVirtualFileName(wxFileName("dir/data.xml"), CONTAINER_SAVEGAME, -1, 0),
+            "dir/data.xml#g#-01#00000#");
   EXPECT_EQ(GetVirtualBaseName("pics/hall.png#s#001#00012#"), "hall");
   EXPECT_EQ(GetVirtualBaseName("a.b.png"), "a.b");
   EXPECT_EQ(GetVirtualBaseName("noext"), "noext");
@@ -165,9 +169,12 @@ TEST_F(RegistryTest, PartContainersThatFailStayEmpty)
 {
   MakeGame();
   TLogCapture log;
-  OpenPartContainers("gamepw", 1, W(fDir.File("missing.bo")), 3, W(fDir.File("parts.bs")), 0, "", 0, "", 0, "");
-  EXPECT_TRUE(log.Has("Failed to initialize the composed file '" + fDir.File("missing.bo") + "'.", LOG_LEVEL_ERROR));
-  EXPECT_TRUE(log.Has("Failed to initialize the composed file '" + fDir.File("parts.bs002") + "'.", LOG_LEVEL_ERROR));
+  OpenPartContainers("gamepw", 1, W(fDir.File("missing.bo")), 3, W(fDir.File("parts.bs")), 0, "", 0, "", 0,
+                     "");
+  EXPECT_TRUE(
+      log.Has("Failed to initialize the composed file '" + fDir.File("missing.bo") + "'.", LOG_LEVEL_ERROR));
+  EXPECT_TRUE(
+      log.Has("Failed to initialize the composed file '" + fDir.File("parts.bs002") + "'.", LOG_LEVEL_ERROR));
   EXPECT_EQ(ReadData("a.png#s#001#00000#"), "s1 0");
   EXPECT_EQ(ReadData("a.png#s#002#00000#"), "<failed>");
   EXPECT_EQ(ReadData("a.png#o#-01#00000#"), "<failed>");
@@ -183,7 +190,8 @@ TEST_F(RegistryTest, OutsideContainerModeNoPartsOpen)
   EXPECT_TRUE(log.Has("The file " + fDir.File("project.bmd") + " is not a composed file.", LOG_LEVEL_ERROR));
   EXPECT_FALSE(IsContainerMode());
   OpenParts(2, 1);
-  for (const char* name : {"a.png#s#000#00000#", "a.png#c#-01#00000#", "a.png#i#-01#00000#", "a.png#o#-01#00000#"})
+  for (const char* name :
+       {"a.png#s#000#00000#", "a.png#c#-01#00000#", "a.png#i#-01#00000#", "a.png#o#-01#00000#"})
     EXPECT_EQ(ReadData(name), "<failed>") << name;
   wxFileName movie;
   EXPECT_FALSE(ResolveMoviePart("intro.avi#m#001#00000#", movie));
@@ -198,7 +206,8 @@ TEST_F(RegistryTest, OutsideContainerModeNoPartsOpen)
 TEST_F(RegistryTest, SaveGameContainerIsReplaced)
 {
   MakeGame();
-  ComposeContainer(fDir.Path(), fDir.File("savegame01.dat"), {{"bmt_savedata.xml", "state one", 2, true}}, "savepw");
+  ComposeContainer(fDir.Path(), fDir.File("savegame01.dat"), {{"bmt_savedata.xml", "state one", 2, true}},
+                   "savepw");
   EXPECT_EQ(ReadData("bmt_savedata.xml#g#-01#00000#"), "<failed>");
   ASSERT_TRUE(OpenSaveGameContainer(wxFileName(W(fDir.File("savegame01.dat"))), "savepw"));
   EXPECT_EQ(ReadData("bmt_savedata.xml#g#-01#00000#"), "state one");
@@ -221,16 +230,18 @@ TEST_F(RegistryTest, ReadersRunWhileSaveGamesOpen)
   std::atomic<int> bad{0}, reads{0};
   std::vector<std::thread> readers;
   for (int t = 0; t < 3; ++t)
-    readers.emplace_back([&] {
-      while (!stop)
-      {
-        const std::string save = ReadData("x.xml#g#-01#00000#");
-        const std::string main = ReadData("a.png#v#-01#00000#");
-        if ((save != TextBytes(3000) && save != TextBytes(7000)) || main != "main 0")
-          ++bad;
-        ++reads;
-      }
-    });
+    readers.emplace_back(
+        [&]
+        {
+          while (!stop)
+          {
+            const std::string save = ReadData("x.xml#g#-01#00000#");
+            const std::string main = ReadData("a.png#v#-01#00000#");
+            if ((save != TextBytes(3000) && save != TextBytes(7000)) || main != "main 0")
+              ++bad;
+            ++reads;
+          }
+        });
   for (int i = 0; i < 200; ++i)
     ASSERT_TRUE(OpenSaveGameContainer(wxFileName(W(fDir.File(i % 2 ? "a.dat" : "b.dat"))), "savepw"));
   while (reads < 50)
@@ -270,7 +281,8 @@ TEST_F(RegistryTest, LoadMemoryFile)
   WriteFileBytes(fDir.File("huge.ogg"), "");
   ASSERT_EQ(truncate(fDir.File("huge.ogg").c_str(), 0xF00000), 0);
   LoadMemoryFile(missing, W(fDir.File("huge.ogg")));
-  EXPECT_TRUE(log.Has("Memory for memory file '" + fDir.File("huge.ogg") + "' with length 15728640 could not be reserved",
+  EXPECT_TRUE(log.Has("Memory for memory file '" + fDir.File("huge.ogg") +
+                          "' with length 15728640 could not be reserved",
                       LOG_LEVEL_ERROR));
   EXPECT_EQ(missing.GetSize(), 0);
 

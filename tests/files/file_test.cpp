@@ -11,7 +11,8 @@
 #include <filesystem>
 #include <string>
 
-namespace {
+namespace
+{
 
 wxFileName Path(const std::string& path)
 {
@@ -111,7 +112,7 @@ TEST_F(FileTest, WholeFileAndSmallReads)
   EXPECT_EQ(value, 7u);
 
   EXPECT_FALSE(file.Open(Path(fDir.File("missing.bin"))));
-  EXPECT_FALSE(file.Open(Path(fDir.Path())));  // a folder is not a file
+  EXPECT_FALSE(file.Open(Path(fDir.Path()))); // a folder is not a file
   EXPECT_FALSE(file.IsOpen());
 }
 
@@ -160,7 +161,7 @@ TEST_F(FileTest, ReplacementIsAtomic)
   size_t files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(fDir.Path()))
     files += entry.is_regular_file() ? 1 : 0;
-  EXPECT_EQ(files, 2u);  // data.bin and out.dat, no leftovers
+  EXPECT_EQ(files, 2u); // data.bin and out.dat, no leftovers
 }
 
 TEST_F(FileTest, ExclusiveCreationRefusesExistingFilesAndLinks)
@@ -221,7 +222,7 @@ TEST_F(FileTest, WriteDataCompressesAndScramblesInPlace)
   {
     EXPECT_FALSE(file.WriteData(buffer, "pw", flags, stored));
     EXPECT_TRUE(log.Has("Cannot write data with flags " + std::to_string(flags) +
-                          ": data can only be compressed (1) and scrambled (2).",
+                            ": data can only be compressed (1) and scrambled (2).",
                         LOG_LEVEL_ERROR));
   }
 }
@@ -261,7 +262,7 @@ TEST_F(FileTest, PasteHeaderScrambleCoversFirst300Bytes)
   ApplyKeyStream(bytes.data(), 300, "pw");
   EXPECT_EQ(bytes, source);
 
-  EXPECT_FALSE(file.PasteFile(Path(fDir.File("missing")), "", 0, stored));  // not open for writing
+  EXPECT_FALSE(file.PasteFile(Path(fDir.File("missing")), "", 0, stored)); // not open for writing
   ASSERT_TRUE(file.Create(Path(fDir.File("out2.bin"))));
   EXPECT_FALSE(file.PasteFile(Path(fDir.File("missing")), "", 0, stored));
 }
@@ -289,15 +290,15 @@ TEST(BmdFile, VersionRangeFollowsTheMode)
   TTempDir dir;
   TBmdFile file;
   EXPECT_FALSE(file.IsSaveGameMode());
-  EXPECT_FALSE(file.IsVersionInRange(0, -1));  // versions not set (-1)
+  EXPECT_FALSE(file.IsVersionInRange(0, -1)); // versions not set (-1)
   file.SetVersions(120, 157);
   const struct
   {
     int from, to;
     bool read, write;
   } cases[] = {
-    {100, -1, true, true}, {120, 121, true, false}, {121, -1, false, true},
-    {157, 158, false, true}, {99, 120, false, false}, {100, 157, true, false},
+      {100, -1, true, true},   {120, 121, true, false}, {121, -1, false, true},
+      {157, 158, false, true}, {99, 120, false, false}, {100, 157, true, false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(file.IsVersionInRange(c.from, c.to), c.read) << c.from << " " << c.to;

@@ -14,18 +14,18 @@ TEST(MD5, KnownDigests)
     std::string text;
     const char* digest;
   } cases[] = {
-    {"", "d41d8cd98f00b204e9800998ecf8427e"},
-    {"a", "0cc175b9c0f1b6a831c399e269772661"},
-    {"abc", "900150983cd24fb0d6963f7d28e17f72"},
-    {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
-    {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-    {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
-    {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
-     "57edf4a22be3c955ac49da2e2107b67a"},
-    {std::string(55, 'q'), "c932e1b1a97de537d13e0dddd96da42b"},
-    {std::string(56, 'q'), "266ea7b18061f04ebe140d63ce648567"},
-    {std::string(64, 'q'), "40bfc24c764552cb38083a62855664aa"},
-    {std::string(65, 'q'), "4f8d62f3cf50e436dfe277c67b321fbc"},
+      {"", "d41d8cd98f00b204e9800998ecf8427e"},
+      {"a", "0cc175b9c0f1b6a831c399e269772661"},
+      {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+      {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+      {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
+      {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+       "57edf4a22be3c955ac49da2e2107b67a"},
+      {std::string(55, 'q'), "c932e1b1a97de537d13e0dddd96da42b"},
+      {std::string(56, 'q'), "266ea7b18061f04ebe140d63ce648567"},
+      {std::string(64, 'q'), "40bfc24c764552cb38083a62855664aa"},
+      {std::string(65, 'q'), "4f8d62f3cf50e436dfe277c67b321fbc"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(MD5Hex(c.text.data(), c.text.size()), c.digest) << c.text;

@@ -7,7 +7,8 @@
 #include <cstring>
 #include <string>
 
-namespace {
+namespace
+{
 
 std::string Content(const TMemoryBuffer& buffer)
 {
@@ -57,7 +58,7 @@ TEST(MemoryBuffer, AllocateKeepsAndReserveEmpties)
   EXPECT_EQ(buffer.GetLength(), 0u);
   EXPECT_EQ(buffer.GetCapacity(), 16u);
   buffer.Append("ab", 2);
-  buffer.Allocate(32);  // larger: new storage, empty
+  buffer.Allocate(32); // larger: new storage, empty
   EXPECT_EQ(buffer.GetLength(), 0u);
   EXPECT_EQ(buffer.GetCapacity(), 32u);
   buffer.Append("xyz", 3);
@@ -79,9 +80,9 @@ TEST(MemoryBuffer, CompressAndDecompress)
     TLogCapture log;
     EXPECT_FALSE(buffer.Deompress(int32_t(text.size() - 1)));
     EXPECT_TRUE(log.Has("TMemoryBuffer::Deompress failed (srclen: " + std::to_string(compressed.size()) +
-                          ", destlen: " + std::to_string(text.size() - 1) + ")",
+                            ", destlen: " + std::to_string(text.size() - 1) + ")",
                         LOG_LEVEL_ERROR))
-      << (log.GetTexts().empty() ? "" : log.GetTexts()[0]);
+        << (log.GetTexts().empty() ? "" : log.GetTexts()[0]);
     EXPECT_EQ(Content(buffer), compressed);
     EXPECT_FALSE(buffer.Deompress(-1));
   }

@@ -11,7 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 
@@ -104,5 +105,6 @@ TEST(PrivateTempFolder, FailureIsLoggedAndEmpty)
   TTmpDirScope scope("/nonexistent-folder-for-brd-tests");
   TLogCapture log;
   EXPECT_TRUE(GetPrivateTempFolder().empty());
-  EXPECT_TRUE(log.Has("Could not create a temporary folder in '/nonexistent-folder-for-brd-tests'.", LOG_LEVEL_ERROR));
+  EXPECT_TRUE(log.Has("Could not create a temporary folder in '/nonexistent-folder-for-brd-tests'.",
+                      LOG_LEVEL_ERROR));
 }

@@ -40,8 +40,8 @@ int RunExtract(const std::vector<std::string>& arguments)
   if (!ReadEntryContent(file, content))
     return 1;
   TFile output;
-  if (!output.CreateReplacement(wxFileName(out)) || output.WriteBuffer(content, false) != int32_t(content.GetLength()) ||
-      !output.Commit())
+  if (!output.CreateReplacement(wxFileName(out)) ||
+      output.WriteBuffer(content, false) != int32_t(content.GetLength()) || !output.Commit())
   {
     wxLogError("Could not write '%s'.", out);
     return 1;

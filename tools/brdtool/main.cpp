@@ -12,15 +12,17 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 const TToolCommand kCommands[] = {
-  {"list", "CONTAINER [-p PASSWORD]", RunList},
-  {"extract", "CONTAINER INDEX OUT [-p PASSWORD]", RunExtract},
-  {"pack", "OUT [-p PASSWORD] [--kind v|s|c|i|o|g|m] [--part N] ENTRY...  (ENTRY: file:PATH[:FLAGS] or "
-           "buffer:PATH[:FLAGS])",
-   RunPack},
-  {"picture", "IN OUT.rgba [--key RRGGBB]", RunPicture},
+    {"list", "CONTAINER [-p PASSWORD]", RunList},
+    {"extract", "CONTAINER INDEX OUT [-p PASSWORD]", RunExtract},
+    {"pack",
+     "OUT [-p PASSWORD] [--kind v|s|c|i|o|g|m] [--part N] ENTRY...  (ENTRY: file:PATH[:FLAGS] or "
+     "buffer:PATH[:FLAGS])",
+     RunPack},
+    {"picture", "IN OUT.rgba [--key RRGGBB]", RunPicture},
 };
 
 // Writes each logged message as one line on stderr, without time or level.

@@ -5,7 +5,8 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 
-bool TToolArguments::Parse(const std::vector<std::string>& arguments, const std::vector<std::string>& valueOptions)
+bool TToolArguments::Parse(const std::vector<std::string>& arguments,
+                           const std::vector<std::string>& valueOptions)
 {
   for (size_t i = 0; i < arguments.size(); ++i)
   {

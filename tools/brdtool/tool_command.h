@@ -13,7 +13,7 @@
 struct TToolCommand
 {
   const char* name;
-  const char* usage;  // the arguments, after the command's name
+  const char* usage; // the arguments, after the command's name
   int (*run)(const std::vector<std::string>& arguments);
 };
 

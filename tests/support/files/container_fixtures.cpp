@@ -13,8 +13,8 @@
 #include <random>
 
 std::vector<std::string> ComposeContainer(const std::string& folder, const std::string& path,
-                                          const std::vector<TFixtureEntry>& entries, const std::string& password,
-                                          int kind, int partNumber)
+                                          const std::vector<TFixtureEntry>& entries,
+                                          const std::string& password, int kind, int partNumber)
 {
   TComposedFile container;
   container.Reset(partNumber, kind);

@@ -13,17 +13,17 @@ class TComposedFile;
 
 struct TFixtureEntry
 {
-  std::string name;       // file name of the entry's source (inside the fixture folder)
-  std::string bytes;      // its content
+  std::string name;  // file name of the entry's source (inside the fixture folder)
+  std::string bytes; // its content
   uint32_t flags = 0;
-  bool asBuffer = false;  // added as a memory buffer instead of a file
+  bool asBuffer = false; // added as a memory buffer instead of a file
 };
 
 // Writes each entry's source into folder, composes them into path with the
 // password and gives the virtual names (empty on failure; the test fails).
 std::vector<std::string> ComposeContainer(const std::string& folder, const std::string& path,
-                                          const std::vector<TFixtureEntry>& entries, const std::string& password,
-                                          int kind = 4, int partNumber = -1);
+                                          const std::vector<TFixtureEntry>& entries,
+                                          const std::string& password, int kind = 4, int partNumber = -1);
 
 // The content of entry index as a reader gets it (ReadEntryContent through
 // OpenEntry with the virtual name); "<failed>" when that fails.
