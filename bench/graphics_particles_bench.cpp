@@ -11,7 +11,8 @@
 #include <numeric>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr int EMITTERS = 10;
 constexpr int PARTICLES = 2000;
@@ -24,8 +25,8 @@ std::vector<std::unique_ptr<TParticleEmitter>> MakeEmitters()
   {
     auto e = std::make_unique<TParticleEmitter>();
     e->Init(PARTICLES, 1);
-    e->SetBoxSource({float(i * 50), 100.0f, -200.0f}, {float(i * 50 + 300), 400.0f, 200.0f}, {0.0f, 1.0f, 0.2f},
-                    0.8f, 0.8f);
+    e->SetBoxSource({float(i * 50), 100.0f, -200.0f}, {float(i * 50 + 300), 400.0f, 200.0f},
+                    {0.0f, 1.0f, 0.2f}, 0.8f, 0.8f);
     e->fUnitsPerPixel = 4.0f / 600.0f;
     e->fEmissionRate = 10.0f;
     e->fLifeMinimum = 150;
@@ -50,7 +51,7 @@ std::vector<std::unique_ptr<TParticleEmitter>> MakeEmitters()
   return emitters;
 }
 
-}  // namespace
+} // namespace
 
 static void BM_ParticleUpdateAndSort(benchmark::State& state)
 {
@@ -114,7 +115,8 @@ static void BM_ParticleUpdateAndSort_Baseline(benchmark::State& state)
       std::vector<int>& order = orders[e];
       std::iota(order.begin(), order.end(), 0);
       std::stable_sort(order.begin(), order.end(),
-                       [&list](int a, int b) { return list[size_t(a)].position.z < list[size_t(b)].position.z; });
+                       [&list](int a, int b)
+                       { return list[size_t(a)].position.z < list[size_t(b)].position.z; });
       benchmark::DoNotOptimize(order.data());
     }
   }

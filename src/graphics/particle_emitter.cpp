@@ -12,7 +12,8 @@
 #include <limits>
 #include <new>
 
-namespace {
+namespace
+{
 
 // The generator state that all emitters share; every Init reseeds it.
 uint32_t gParticleRandomState = 1;
@@ -37,9 +38,10 @@ void SetWord(float* record, int field, uint32_t word)
 // Floats per particle of the four vertex layouts.
 constexpr int FLOATS_PER_LAYOUT[4] = {5, 7, 8, 10};
 
-}  // namespace
+} // namespace
 
-namespace {
+namespace
+{
 // One channel of LerpColor. Weights outside 0 to 1 would leave the channel's
 // range (and, far out, the int range): the channel stays a byte.
 inline uint32_t LerpChannel(uint32_t a, uint32_t b, float x, float y)
@@ -48,13 +50,13 @@ inline uint32_t LerpChannel(uint32_t a, uint32_t b, float x, float y)
   return uint32_t(std::clamp(mixed, 0.0f, 255.0f));
 }
 
-
 inline uint32_t MixColor(uint32_t a, uint32_t b, float x)
 {
   const float y = 1.0f - x;
-  return LerpChannel(a, b, x, y) | LerpChannel(a >> 8, b >> 8, x, y) << 8 | LerpChannel(a >> 16, b >> 16, x, y) << 16;
+  return LerpChannel(a, b, x, y) | LerpChannel(a >> 8, b >> 8, x, y) << 8 |
+         LerpChannel(a >> 16, b >> 16, x, y) << 16;
 }
-}  // namespace
+} // namespace
 
 uint32_t LerpColor(uint32_t a, uint32_t b, float x)
 {
@@ -113,11 +115,13 @@ void TParticleEmitter::SetPointSource(const TVector3& position, const TVector3& 
   fSourceKind = SOURCE_POINT;
 }
 
-void TParticleEmitter::SetBoxSource(const TVector3& cornerA, const TVector3& cornerB, const TVector3& direction,
-                                    float spread1, float spread2)
+void TParticleEmitter::SetBoxSource(const TVector3& cornerA, const TVector3& cornerB,
+                                    const TVector3& direction, float spread1, float spread2)
 {
-  fBoxMinimum = {std::min(cornerA.x, cornerB.x), std::min(cornerA.y, cornerB.y), std::min(cornerA.z, cornerB.z)};
-  fBoxMaximum = {std::max(cornerA.x, cornerB.x), std::max(cornerA.y, cornerB.y), std::max(cornerA.z, cornerB.z)};
+  fBoxMinimum = {std::min(cornerA.x, cornerB.x), std::min(cornerA.y, cornerB.y),
+                 std::min(cornerA.z, cornerB.z)};
+  fBoxMaximum = {std::max(cornerA.x, cornerB.x), std::max(cornerA.y, cornerB.y),
+                 std::max(cornerA.z, cornerB.z)};
   fBoxExtent = {fBoxMaximum.x - fBoxMinimum.x, fBoxMaximum.y - fBoxMinimum.y, fBoxMaximum.z - fBoxMinimum.z};
   fDirection = direction;
   fSpread1 = spread1;
@@ -146,7 +150,7 @@ void TParticleEmitter::SetDirection(const TVector3& direction)
   TMatrix3 turnX;
   turnX.SetRotationX(0.0f);
   float e = std::sqrt(d.y * d.y + d.z * d.z);
-  if (e != 0.0f)  // only a zero direction has e = 0: it emits along +z
+  if (e != 0.0f) // only a zero direction has e = 0: it emits along +z
   {
     float h = std::acos(std::clamp(d.z / e, -1.0f, 1.0f));
     if (d.y > 0.0f)
@@ -183,7 +187,8 @@ int TParticleEmitter::LifeStep(const TParticleMotion& motion)
   const int total = std::max(motion.total, 1);
   const int done = std::clamp(total - motion.remaining, 0, total);
   // A life above 21,691,754 updates times 99 leaves the int range.
-  const int64_t step = done <= std::numeric_limits<int>::max() / 99 ? done * 99 / total : int64_t(done) * 99 / total;
+  const int64_t step =
+      done <= std::numeric_limits<int>::max() / 99 ? done * 99 / total : int64_t(done) * 99 / total;
   return int(std::min<int64_t>(step, PARTICLE_CURVE_STEPS - 1));
 }
 
@@ -246,7 +251,8 @@ void TParticleEmitter::Update()
       break;
     case 1:
     {
-      float dx = v[VERTEX_X] - fForceCenter.x, dy = v[VERTEX_Y] - fForceCenter.y, dz = v[VERTEX_Z] - fForceCenter.z;
+      float dx = v[VERTEX_X] - fForceCenter.x, dy = v[VERTEX_Y] - fForceCenter.y,
+            dz = v[VERTEX_Z] - fForceCenter.z;
       float dist = std::sqrt(dx * dx + dy * dy + dz * dz);
       vel.x = k * vel.x + (1.0f - k) * fForceVector.x / dist;
       vel.y = k * vel.y + (1.0f - k) * fForceVector.y / dist;
@@ -255,7 +261,8 @@ void TParticleEmitter::Update()
     }
     case 2:
     {
-      float dx = v[VERTEX_X] - fForceCenter.x, dy = v[VERTEX_Y] - fForceCenter.y, dz = v[VERTEX_Z] - fForceCenter.z;
+      float dx = v[VERTEX_X] - fForceCenter.x, dy = v[VERTEX_Y] - fForceCenter.y,
+            dz = v[VERTEX_Z] - fForceCenter.z;
       float dist = std::max(std::sqrt(dx * dx + dy * dy + dz * dz), 0.1f);
       float f = (1.0f - k) * fForceStrength / (dist * dist);
       vel.x = k * vel.x + f * dx;
@@ -371,7 +378,7 @@ void TParticleEmitter::Emit(int columns, int64_t last, int curveCount)
 
     // A life below one update would never end (or divide by zero).
     int64_t life =
-      fLifeMinimum + ((int64_t(Draw(state)) * (int64_t(fLifeMaximum) - int64_t(fLifeMinimum))) >> 16);
+        fLifeMinimum + ((int64_t(Draw(state)) * (int64_t(fLifeMaximum) - int64_t(fLifeMinimum))) >> 16);
     life = std::clamp<int64_t>(life, 1, std::numeric_limits<int>::max());
     motion.remaining = motion.total = int(life);
     motion.velocity = velocity;

@@ -24,9 +24,9 @@ uint32_t LerpColor(uint32_t a, uint32_t b, float x);
 // Motion record of one particle.
 struct TParticleMotion
 {
-  TVector3 velocity;  // world units per update
-  int remaining = 0;  // updates left
-  int total = 0;      // life in updates
+  TVector3 velocity; // world units per update
+  int remaining = 0; // updates left
+  int total = 0;     // life in updates
   uint32_t baseColor = 0;
   float baseSize = 0.0f;
 };
@@ -81,8 +81,8 @@ public:
   // random angles of the full widths spread1 and spread2 (radians).
   void SetPointSource(const TVector3& position, const TVector3& direction, float spread1, float spread2);
   // Emits inside the box between two corners in pixels (in any order).
-  void SetBoxSource(const TVector3& cornerA, const TVector3& cornerB, const TVector3& direction, float spread1,
-                    float spread2);
+  void SetBoxSource(const TVector3& cornerA, const TVector3& cornerB, const TVector3& direction,
+                    float spread1, float spread2);
   // Builds the emission matrix that carries local +z onto direction. A zero
   // direction emits along +z.
   void SetDirection(const TVector3& direction);
@@ -123,31 +123,31 @@ public:
   int64_t GetLastFrameIndex() const;
 
   // Parameters that the configuring caller writes directly.
-  float fEmissionRate = 10.0f;       // particles per update
-  TVector3 fForceCenter;             // world units
+  float fEmissionRate = 10.0f; // particles per update
+  TVector3 fForceCenter;       // world units
   TVector3 fForceVector{0.0f, -1.0f, 0.0f};
-  float fForceStrength = 0.0f;       // factor of force kind 2
-  int fForceKind = 0;                // 0 constant, 1 weakened by distance, 2 inverse-square push
-  float fDamping = 0.999f;           // weight of the old velocity
+  float fForceStrength = 0.0f; // factor of force kind 2
+  int fForceKind = 0;          // 0 constant, 1 weakened by distance, 2 inverse-square push
+  float fDamping = 0.999f;     // weight of the old velocity
   float fSizeMinimum = 0.03f;
   float fSizeMaximum = 0.3f;
   float fSpeedMinimum = 1.0f;
   float fSpeedMaximum = 1.0f;
-  int fLifeMinimum = 10000;          // updates
+  int fLifeMinimum = 10000; // updates
   int fLifeMaximum = 10000;
   uint32_t fColorA = 0xFFFFFF;
   uint32_t fColorB = 0xFFFFFF;
-  int fColorCurveCount = 1;          // 0 to 4
+  int fColorCurveCount = 1; // 0 to 4
   uint32_t fCurveColors[PARTICLE_COLOR_CURVES] = {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF};
   float fCurveWeights[PARTICLE_COLOR_CURVES][PARTICLE_CURVE_STEPS] = {};
-  float fSizeCurve[PARTICLE_CURVE_STEPS];   // factor on the base size; 1.0
-  float fFrameCurve[PARTICLE_CURVE_STEPS] = {};  // 0 first frame, 1 last frame
-  int fColumns = 1;                  // sprite-sheet grid
+  float fSizeCurve[PARTICLE_CURVE_STEPS];       // factor on the base size; 1.0
+  float fFrameCurve[PARTICLE_CURVE_STEPS] = {}; // 0 first frame, 1 last frame
+  int fColumns = 1;                             // sprite-sheet grid
   int fRows = 1;
-  int fLastFrame = -1;               // −1: all frames
-  int fBlendMode = 0;                // 0 alpha (depth-sorted), 1 additive, 2 screen-like
-  float fFrameAspect = 1.0f;         // width : height of one frame, written by the renderer
-  float fUnitsPerPixel = 0.0f;       // set by the particle system's view size
+  int fLastFrame = -1;         // −1: all frames
+  int fBlendMode = 0;          // 0 alpha (depth-sorted), 1 additive, 2 screen-like
+  float fFrameAspect = 1.0f;   // width : height of one frame, written by the renderer
+  float fUnitsPerPixel = 0.0f; // set by the particle system's view size
 
 private:
   // The life step 0 to 99 of a particle whose remaining count was just taken.

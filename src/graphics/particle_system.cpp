@@ -15,10 +15,11 @@ void TParticleSystem::AddEmitter(std::unique_ptr<TParticleEmitter> emitter)
   AddEmitter(std::move(emitter), nullptr);
 }
 
-void TParticleSystem::AddEmitter(std::unique_ptr<TParticleEmitter> emitter, std::unique_ptr<TPictureIO> picture)
+void TParticleSystem::AddEmitter(std::unique_ptr<TParticleEmitter> emitter,
+                                 std::unique_ptr<TPictureIO> picture)
 {
   if (!emitter)
-    return;  // the picture goes with it
+    return; // the picture goes with it
   fEmitters.push_back(std::move(emitter));
   fPictures.push_back(std::move(picture));
 }

@@ -48,11 +48,11 @@ public:
 
 private:
   std::vector<std::unique_ptr<TParticleEmitter>> fEmitters;
-  std::vector<std::unique_ptr<TPictureIO>> fPictures;  // picture i textures emitter i
+  std::vector<std::unique_ptr<TPictureIO>> fPictures; // picture i textures emitter i
   float fOffsetX = 0.0f;
   float fOffsetY = 0.0f;
   float fCameraZ = -3.0f;
-  float fViewSlope = 2.0f / 3.0f;  // tangent of half the vertical field of view
+  float fViewSlope = 2.0f / 3.0f; // tangent of half the vertical field of view
   float fViewWidth = 0.0f;
   float fViewHeight = 0.0f;
 };

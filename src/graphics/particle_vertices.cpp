@@ -3,7 +3,8 @@
 
 #include "graphics/particle_emitter.h"
 
-namespace {
+namespace
+{
 
 void SetRows(TMatrix4& m, const float (&rows)[16])
 {
@@ -20,7 +21,7 @@ void CopyColor(const float* record, uint8_t (&color)[4])
   color[3] = 255;
 }
 
-}  // namespace
+} // namespace
 
 void BuildParticleProjection(float width, float height, TMatrix4& projection, TMatrix4& modelView)
 {
@@ -68,12 +69,13 @@ int BuildParticleQuads(TParticleEmitter& emitter, std::vector<TParticleQuadVerte
     const float x = r[TParticleEmitter::VERTEX_X], y = r[TParticleEmitter::VERTEX_Y];
     const float z = r[TParticleEmitter::VERTEX_Z], s = r[TParticleEmitter::VERTEX_SIZE];
     const float h = s / aspect;
-    const float column = r[TParticleEmitter::VERTEX_FRAME_COLUMN], row = r[TParticleEmitter::VERTEX_FRAME_ROW];
+    const float column = r[TParticleEmitter::VERTEX_FRAME_COLUMN],
+                row = r[TParticleEmitter::VERTEX_FRAME_ROW];
     const float corners[4][4] = {
-      {x - s, y + h, column * du, row * dv},
-      {x + s, y + h, (column + 1) * du, row * dv},
-      {x + s, y - h, (column + 1) * du, (row + 1) * dv},
-      {x - s, y - h, column * du, (row + 1) * dv},
+        {x - s, y + h, column * du, row * dv},
+        {x + s, y + h, (column + 1) * du, row * dv},
+        {x + s, y - h, (column + 1) * du, (row + 1) * dv},
+        {x - s, y - h, column * du, (row + 1) * dv},
     };
     for (const auto& c : corners)
     {

@@ -9,7 +9,8 @@
 #include <cmath>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // An emitter with one point source at the origin whose particles stand still
 // (speed 0, no force), so each test sets only what it looks at.
@@ -21,9 +22,9 @@ struct TStillEmitter : TParticleEmitter
     SetPointSource({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, 0.0f, 0.0f);
     fUnitsPerPixel = 1.0f;
     fSpeedMinimum = fSpeedMaximum = 0.0f;
-    fForceKind = 3;  // no force
+    fForceKind = 3; // no force
     fEmissionRate = rate;
-    fBlendMode = 1;  // no depth sort
+    fBlendMode = 1; // no depth sort
   }
 
   const float* Record(int i) const { return GetVertices() + i * GetFloatsPerParticle(); }
@@ -36,7 +37,7 @@ void ExpectMatrix(const TMatrix3& m, const float (&rows)[9])
     EXPECT_NEAR(m.m[i], rows[i], 1e-6f) << "element " << i;
 }
 
-}  // namespace
+} // namespace
 
 TEST(LerpColor, MixesChannelByChannel)
 {
@@ -46,12 +47,11 @@ TEST(LerpColor, MixesChannelByChannel)
     float x;
     uint32_t expected;
   } cases[] = {
-    {0x0000FF, 0x00FF00, 1.0f, 0x0000FF},  // x = 1 gives a
-    {0x0000FF, 0x00FF00, 0.0f, 0x00FF00},
-    {0x0000FF, 0xFF00FF, 0.5f, 0x7F00FF},  // trunc(127.5) = 127
-    {0xFF102030, 0xAB000000, 0.25f, 0x04080C},  // bits 24 to 31 are dropped
-    {0x000000, 0xFFFFFF, 7.0f, 0x000000},  // weights outside 0..1 stay in a byte
-    {0x000000, 0xFFFFFF, -7.0f, 0xFFFFFF},
+      {0x0000FF, 0x00FF00, 1.0f, 0x0000FF},                                            // x = 1 gives a
+      {0x0000FF, 0x00FF00, 0.0f, 0x00FF00},      {0x0000FF, 0xFF00FF, 0.5f, 0x7F00FF}, // trunc(127.5) = 127
+      {0xFF102030, 0xAB000000, 0.25f, 0x04080C}, // bits 24 to 31 are dropped
+      {0x000000, 0xFFFFFF, 7.0f, 0x000000},      // weights outside 0..1 stay in a byte
+      {0x000000, 0xFFFFFF, -7.0f, 0xFFFFFF},
   };
   for (const TCase& c : cases)
     EXPECT_EQ(LerpColor(c.a, c.b, c.x), c.expected) << std::hex << c.a << " " << c.b << " " << c.x;
@@ -68,8 +68,8 @@ TEST(TParticleEmitter, EmissionMatrixCarriesPlusZOntoTheDirection)
   e.SetDirection({0.0f, 0.0f, 0.0f});
   ExpectMatrix(e.GetEmissionMatrix(), {1, 0, 0, 0, 1, 0, 0, 0, 1});
 
-  const TVector3 directions[] = {{1, 0, 0},  {-1, 0, 0}, {0, -1, 0}, {0, 0, -1}, {0, 3, 0},
-                                 {1, 1, 0},  {-2, 1, 3}, {0.3f, 0.8f, -0.5f}, {0, -1, -1}};
+  const TVector3 directions[] = {{1, 0, 0}, {-1, 0, 0}, {0, -1, 0},          {0, 0, -1}, {0, 3, 0},
+                                 {1, 1, 0}, {-2, 1, 3}, {0.3f, 0.8f, -0.5f}, {0, -1, -1}};
   for (const TVector3& d : directions)
   {
     e.SetDirection(d);
@@ -223,15 +223,15 @@ TEST(TParticleEmitter, Forces)
     int kind;
     TVector3 center;
     float strength;
-    TVector3 expected;  // velocity after one force step
+    TVector3 expected; // velocity after one force step
   } cases[] = {
-    {0, {}, 0.0f, {1.0f, -2.0f, 0.5f}},  // (1 − k)·F
-    // Kind 1: F / distance, no lower bound: 0.05 away gives 20·F.
-    {1, {0.95f, 2.0f, 0.0f}, 0.0f, {20.0f, -40.0f, 10.0f}},
-    // Kind 2: s·D / max(distance, 0.1)²; 0.05 away counts as 0.1 away.
-    {2, {0.95f, 2.0f, 0.0f}, 3.0f, {0.5f * 3.0f * 0.05f / 0.01f, 0.0f, 0.0f}},
-    {2, {1.0f, 2.5f, 0.0f}, 3.0f, {0.0f, 0.5f * 3.0f * -0.5f / 0.25f, 0.0f}},
-    {7, {}, 0.0f, {0.0f, 0.0f, 0.0f}},  // unknown kinds leave the velocity
+      {0, {}, 0.0f, {1.0f, -2.0f, 0.5f}}, // (1 − k)·F
+      // Kind 1: F / distance, no lower bound: 0.05 away gives 20·F.
+      {1, {0.95f, 2.0f, 0.0f}, 0.0f, {20.0f, -40.0f, 10.0f}},
+      // Kind 2: s·D / max(distance, 0.1)²; 0.05 away counts as 0.1 away.
+      {2, {0.95f, 2.0f, 0.0f}, 3.0f, {0.5f * 3.0f * 0.05f / 0.01f, 0.0f, 0.0f}},
+      {2, {1.0f, 2.5f, 0.0f}, 3.0f, {0.0f, 0.5f * 3.0f * -0.5f / 0.25f, 0.0f}},
+      {7, {}, 0.0f, {0.0f, 0.0f, 0.0f}}, // unknown kinds leave the velocity
   };
   for (const TCase& c : cases)
   {
@@ -332,11 +332,9 @@ TEST(TParticleEmitter, SheetFramesFromDataAreBounded)
     uint32_t blend;
     float column, row, nextColumn, nextRow;
   } cases[] = {
-    {0.0f, 0x00000000u, 0, 0, 1, 0},
-    {0.5f, 0x7F7F7F7Fu, 2, 0, 0, 1},  // t = 2.5 of frames 0..5
-    {1.0f, 0x00000000u, 2, 1, 2, 1},  // the last frame has no next one
-    {-3.0f, 0x00000000u, 0, 0, 1, 0},
-    {1e30f, 0x00000000u, 2, 1, 2, 1},
+      {0.0f, 0x00000000u, 0, 0, 1, 0},  {0.5f, 0x7F7F7F7Fu, 2, 0, 0, 1}, // t = 2.5 of frames 0..5
+      {1.0f, 0x00000000u, 2, 1, 2, 1},                                   // the last frame has no next one
+      {-3.0f, 0x00000000u, 0, 0, 1, 0}, {1e30f, 0x00000000u, 2, 1, 2, 1},
   };
   for (const TCase& c : cases)
   {
@@ -357,7 +355,7 @@ TEST(TParticleEmitter, SheetFramesFromDataAreBounded)
 TEST(TParticleEmitter, StreaksKeepThePreviousPosition)
 {
   TStillEmitter e(1, 2);
-  e.fSpeedMinimum = e.fSpeedMaximum = 0.25f;  // along +z
+  e.fSpeedMinimum = e.fSpeedMaximum = 0.25f; // along +z
   e.Update();
   const float* r = e.Record(0);
   EXPECT_EQ(r[TParticleEmitter::VERTEX_PREVIOUS_Z], r[TParticleEmitter::VERTEX_Z]);
@@ -368,7 +366,8 @@ TEST(TParticleEmitter, StreaksKeepThePreviousPosition)
 
 TEST(TParticleEmitter, InitReseedsFromTheClockAndDiscardsParticles)
 {
-  auto run = [](int64_t ms) {
+  auto run = [](int64_t ms)
+  {
     TFakeClock clock(ms);
     TParticleEmitter e;
     e.Init(8, 0);
@@ -388,7 +387,7 @@ TEST(TParticleEmitter, InitReseedsFromTheClockAndDiscardsParticles)
   EXPECT_EQ(e.GetCount(), 0);
   EXPECT_EQ(e.GetFloatsPerParticle(), 8);
   EXPECT_FLOAT_EQ(e.GetEmissionRemainder(), 0.0f);
-  e.Init(8, 9);  // an unknown layout draws nothing
+  e.Init(8, 9); // an unknown layout draws nothing
   EXPECT_EQ(e.GetLayout(), 0);
   EXPECT_EQ(e.GetFloatsPerParticle(), 5);
 }
@@ -404,23 +403,23 @@ TEST(TParticleEmitter, GoldenBoxRun)
     int column, row, nextColumn, nextRow, remaining;
   };
   const std::vector<std::vector<TRecord>> expected = {
-    {
-      {1.65460205f, -0.537404418f, 0.0208251961f, 0.0532066338f, 0x008876u, 0x00000000u, 0, 0, 1, 0, 3},
-      {1.92523193f, -0.88192749f, 0.0595092773f, 0.0683540329f, 0x0017E7u, 0x00000000u, 0, 0, 1, 0, 2},
-    },
-    {
-      {1.66321719f, -0.520443261f, 0.0125593711f, 0.088323012f, 0x555A4Eu, 0x55555555u, 2, 0, 3, 0, 2},
-      {1.92466569f, -0.874791861f, 0.0489420928f, 0.135340989f, 0x7E0B74u, 0x76767676u, 3, 0, 0, 1, 1},
-      {1.98177087f, -0.877543151f, -0.0688191727f, 0.0578071587f, 0x00E31Bu, 0x00000000u, 0, 0, 1, 0, 2},
-      {1.39729822f, -0.476216644f, -0.082604982f, 0.0875556916f, 0x00BF3Fu, 0x00000000u, 0, 0, 1, 0, 1},
-      {1.71396899f, -0.811482787f, -0.0591389984f, 0.0829696655f, 0x00E717u, 0x00000000u, 0, 0, 1, 0, 1},
-    },
-    {
-      {1.67097092f, -0.50617826f, 0.00512012886f, 0.123439386f, 0xAA2D27u, 0xAAAAAAAAu, 0, 1, 1, 1, 1},
-      {1.98045349f, -0.866868675f, -0.0757047608f, 0.114458174f, 0x7E720Du, 0x76767676u, 3, 0, 0, 1, 1},
-      {0.760620117f, -0.474538177f, 0.0921793655f, 0.0710067749f, 0x001CE2u, 0x00000000u, 0, 0, 1, 0, 1},
-      {1.70648193f, -0.768280029f, 0.00532633485f, 0.0966308564f, 0x0048B6u, 0x00000000u, 0, 0, 1, 0, 2},
-    },
+      {
+          {1.65460205f, -0.537404418f, 0.0208251961f, 0.0532066338f, 0x008876u, 0x00000000u, 0, 0, 1, 0, 3},
+          {1.92523193f, -0.88192749f, 0.0595092773f, 0.0683540329f, 0x0017E7u, 0x00000000u, 0, 0, 1, 0, 2},
+      },
+      {
+          {1.66321719f, -0.520443261f, 0.0125593711f, 0.088323012f, 0x555A4Eu, 0x55555555u, 2, 0, 3, 0, 2},
+          {1.92466569f, -0.874791861f, 0.0489420928f, 0.135340989f, 0x7E0B74u, 0x76767676u, 3, 0, 0, 1, 1},
+          {1.98177087f, -0.877543151f, -0.0688191727f, 0.0578071587f, 0x00E31Bu, 0x00000000u, 0, 0, 1, 0, 2},
+          {1.39729822f, -0.476216644f, -0.082604982f, 0.0875556916f, 0x00BF3Fu, 0x00000000u, 0, 0, 1, 0, 1},
+          {1.71396899f, -0.811482787f, -0.0591389984f, 0.0829696655f, 0x00E717u, 0x00000000u, 0, 0, 1, 0, 1},
+      },
+      {
+          {1.67097092f, -0.50617826f, 0.00512012886f, 0.123439386f, 0xAA2D27u, 0xAAAAAAAAu, 0, 1, 1, 1, 1},
+          {1.98045349f, -0.866868675f, -0.0757047608f, 0.114458174f, 0x7E720Du, 0x76767676u, 3, 0, 0, 1, 1},
+          {0.760620117f, -0.474538177f, 0.0921793655f, 0.0710067749f, 0x001CE2u, 0x00000000u, 0, 0, 1, 0, 1},
+          {1.70648193f, -0.768280029f, 0.00532633485f, 0.0966308564f, 0x0048B6u, 0x00000000u, 0, 0, 1, 0, 2},
+      },
   };
   const float remainders[] = {0.5f, 0.0f, 0.5f};
 

@@ -8,7 +8,8 @@
 #include <cmath>
 #include <numbers>
 
-namespace {
+namespace
+{
 constexpr float HALF_PI = std::numbers::pi_v<float> / 2.0f;
 
 void ExpectVector(const TVector3& v, float x, float y, float z)
@@ -17,21 +18,21 @@ void ExpectVector(const TVector3& v, float x, float y, float z)
   EXPECT_NEAR(v.y, y, 1e-6f);
   EXPECT_NEAR(v.z, z, 1e-6f);
 }
-}  // namespace
+} // namespace
 
 TEST(TVector3, RotatesScalesAndTransforms)
 {
   TVector3 v{1.0f, 2.0f, 3.0f};
-  v.RotateX(HALF_PI);  // y' = z, z' = −y
+  v.RotateX(HALF_PI); // y' = z, z' = −y
   ExpectVector(v, 1.0f, 3.0f, -2.0f);
-  v.RotateZ(HALF_PI);  // x' = −y, y' = x
+  v.RotateZ(HALF_PI); // x' = −y, y' = x
   ExpectVector(v, -3.0f, 1.0f, -2.0f);
   EXPECT_EQ(&v.Scale(2.0f), &v);
   ExpectVector(v, -6.0f, 2.0f, -4.0f);
 
   TMatrix3 m;
   for (int i = 0; i < 9; ++i)
-    m.m[i] = float(i + 1);  // rows (1 2 3), (4 5 6), (7 8 9)
+    m.m[i] = float(i + 1); // rows (1 2 3), (4 5 6), (7 8 9)
   TVector3 w{1.0f, 0.0f, -1.0f};
   w.Transform(m);
   ExpectVector(w, -2.0f, -2.0f, -2.0f);
@@ -99,7 +100,7 @@ TEST(TMatrix4, PerspectiveProductScaleAndTranspose)
     }
   TMatrix4 identity;
   identity.SetIdentity();
-  identity.Multiply(identity, a);  // written over an operand
+  identity.Multiply(identity, a); // written over an operand
   for (int i = 0; i < 16; ++i)
     EXPECT_FLOAT_EQ(identity.m[i], a.m[i]);
 

@@ -7,7 +7,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 // Column vector through a row-major matrix.
 void Apply(const TMatrix4& m, const float (&in)[4], float (&out)[4])
@@ -16,15 +17,15 @@ void Apply(const TMatrix4& m, const float (&in)[4], float (&out)[4])
     out[r] = m.At(r, 0) * in[0] + m.At(r, 1) * in[1] + m.At(r, 2) * in[2] + m.At(r, 3) * in[3];
 }
 
-}  // namespace
+} // namespace
 
 TEST(ParticleProjection, MatricesAndPixelMapping)
 {
   const float W = 800.0f, H = 600.0f;
   TMatrix4 projection, modelView;
   BuildParticleProjection(W, H, projection, modelView);
-  const float expected[16] = {1.5f * H / W, 0, 0, 0, 0, 1.5f, 0, 0, 0, 0, 1000.0f / 999.0f, 1,
-                              0, 0, -1000.0f / 999.0f, 0};
+  const float expected[16] = {1.5f * H / W,      0, 0, 0, 0, 1.5f, 0, 0, 0, 0, 1000.0f / 999.0f, 1, 0, 0,
+                              -1000.0f / 999.0f, 0};
   for (int i = 0; i < 16; ++i)
     EXPECT_NEAR(modelView.m[i], expected[i], 1e-6f) << i;
   for (int i = 0; i < 16; ++i)
@@ -49,8 +50,8 @@ TEST(ParticleProjection, MatricesAndPixelMapping)
     e.fEmissionRate = 1.0f;
     e.Update();
     const float* p = e.GetVertices();
-    float world[4] = {p[0] - (W * 0.5f + system.GetOffsetX()) * u, p[1] - (system.GetOffsetY() - H * 0.5f) * u,
-                      p[2], 1.0f};
+    float world[4] = {p[0] - (W * 0.5f + system.GetOffsetX()) * u,
+                      p[1] - (system.GetOffsetY() - H * 0.5f) * u, p[2], 1.0f};
     float eye[4], clip[4];
     Apply(modelView, world, eye);
     Apply(projection, eye, clip);
@@ -69,7 +70,7 @@ TEST(ParticleVertices, QuadsAndLinesFollowTheVertexRecords)
   e.SetPointSource({30.0f, 60.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, 0.0f, 0.0f);
   e.fUnitsPerPixel = 0.01f;
   e.fEmissionRate = 3.0f;
-  e.fBlendMode = 1;  // array order
+  e.fBlendMode = 1; // array order
   e.fColorA = e.fColorB = 0x332211;
   e.fColumns = 4;
   e.fRows = 2;
@@ -102,10 +103,10 @@ TEST(ParticleVertices, QuadsAndLinesFollowTheVertexRecords)
   }
 
   std::vector<TParticleLineVertex> lines;
-  EXPECT_EQ(BuildParticleLines(e, lines), 0);  // not a streak emitter
+  EXPECT_EQ(BuildParticleLines(e, lines), 0); // not a streak emitter
   e.Init(2, 2);
   e.fEmissionRate = 2.0f;
-  e.fSpeedMinimum = e.fSpeedMaximum = 0.5f;  // along +y
+  e.fSpeedMinimum = e.fSpeedMaximum = 0.5f; // along +y
   e.Update();
   e.fEmissionRate = 0.0f;
   e.Update();
