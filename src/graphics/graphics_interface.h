@@ -2,10 +2,10 @@
 // pixels, draws them, draws rectangles and lines and particle systems,
 // brackets frames, captures the screen and shows video frames through it.
 // The base class also holds what every renderer shares: the sprite cache,
-// the picture memory pools, the preloader settings, the renderer settings
-// and sizes, and the texture pages with their packing. Exactly one renderer
-// exists (GetRenderer); it is used on the main thread only, apart from the
-// pixel layout flags, which the preloader threads read.
+// the picture memory pools, the picture preload queue with its threads, the
+// renderer settings and sizes, and the texture pages with their packing.
+// Exactly one renderer exists (GetRenderer); it is used on the main thread
+// only, apart from the pixel layout flags, which the preloader threads read.
 #pragma once
 
 #include "data/geometry.h"
@@ -207,6 +207,7 @@ protected:
   TPixelPool fPicturePool;
   TPixelPool fLightMapPool;
   TPixelPool fCaptureBuffer;
+  // Owned; its threads are started by the constructor.
   TPicturePreloadQueue* fPreloadQueue = nullptr;
   int fPreloaderThreads = 1;
   size_t fPreloaderBufferSize = 0;
