@@ -68,6 +68,8 @@ bool TBrindlemar::Load(const wxFileName& path, const wxString& password, bool sa
     return false;
   if (loadScope == eLoadScopeStart || loadScope == eLoadScopeAll)
   {
+    // Parent records kept from a first step belong to rows being cleared.
+    fParentRecords.clear();
     if (saveGame)
       ClearSaveGameTables();
     else
@@ -94,7 +96,20 @@ bool TBrindlemar::Load(const wxFileName& path, const wxString& password, bool sa
   }
   wxLogInfo("Serialization finished. Needed time: %ld ms", long(stopwatch.Elapsed()));
   stopwatch.Restart();
+  // The first step of a start (scope 0) reads the game object, whose owned
+  // rows arrive with the second step: their parent records wait for it.
+  std::vector<TParentRecord> waiting;
+  if (loadScope == eLoadScopeStart)
+  {
+    for (const TParentRecord& record : fParentRecords)
+    {
+      const TTable* table = record.child == GAME_OBJECT_ID ? nullptr : GetTable(record.child.tableId);
+      if (table != nullptr && table->FindById(record.child) == nullptr)
+        waiting.push_back(record);
+    }
+  }
   SetupParents();
+  fParentRecords = std::move(waiting);
   wxLogInfo("SetupParents finished. Needed time: %ld ms", long(stopwatch.Elapsed()));
   stopwatch.Restart();
   SortLinks();

@@ -42,14 +42,16 @@ bool HoldsOwnedLinks(TDataGroup& group, const TFieldDescription& field)
   return false;
 }
 
-// A row of any table other than the row itself, to link to.
+// A row to link to: of the field's link table, or of any table that
+// project data hold (so that the target is there after loading).
 TObjectId SomeTarget(TBrindlemar& game, int tableId, int seed)
 {
   for (int step = 0; step < TABLE_COUNT; ++step)
   {
     const int candidate = tableId >= 0 ? tableId : (seed + step) % TABLE_COUNT;
     TTable* table = game.GetTable(candidate);
-    if (table != nullptr && table->GetObjectCount() > 0)
+    const bool stored = table != nullptr && table->GetTypeGroup()->IsInFile(false, CURRENT_DATA_VERSION);
+    if (stored && table->GetObjectCount() > 0)
       return table->GetRow(size_t(seed) % size_t(table->GetObjectCount())).GetId();
     if (tableId >= 0)
       break;
