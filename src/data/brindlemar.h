@@ -162,6 +162,10 @@ public:
   // Fills in the savegame fields that versions after the one read added.
   bool UpdateSaveGameVersion(int version);
 
+protected:
+  // For a derived container that empties itself in steps of its own.
+  void SetClearing(bool clearing) { fClearing = clearing; }
+
 private:
   struct TNames
   {

@@ -212,17 +212,26 @@ bool TDataGroup::StoreLink(int fieldId, const TObjectId& target, bool owned, boo
   const TObjectId previous = current.GetTarget();
   // An owned target goes with its link (telling the listeners); a listener
   // may have stored another owned link meanwhile, which goes the same way.
+  bool deleted = false;
   while (current.IsOwned() && current.HasTarget())
   {
     RemoveLink(fieldId, current.GetTarget(), notify);
     if (!guard.Alive())
       return true;
+    deleted = true;
     if (current == link)
       return true;
   }
+  // The new target may have gone with the old one (the same row, or one it
+  // owned): no link may point at a deleted row.
+  TLink stored = link;
+  TBrindlemarObject newTarget;
+  if (deleted && stored.HasTarget() && fContainer != nullptr &&
+      !fContainer->GetObject(stored.GetTarget(), newTarget, false))
+    stored = TLink(TObjectId(), fieldId, false);
   DropLinkRecord(current);
-  current = link;
-  AddLinkRecord(link);
+  current = stored;
+  AddLinkRecord(stored);
   if (notify)
     NotifyListeners(fieldId, CHANGE_KIND_FIELD, &previous);
   return true;

@@ -333,6 +333,9 @@ bool TTable::GetSiblings(const TBrindlemarObject& row, TBrindlemarObjectList& si
   TBrindlemarObject parent = row.GetParent();
   if (parent.IsInvalid())
     return false;
+  // A row owned through a link field has no siblings to move among.
+  if (parent.GetFieldType(row.GetParentField()) != eValueLinkList)
+    return false;
   parent.GetLinkList(row.GetParentField(), 1, siblings);
   for (size_t i = 0; i < siblings.size(); ++i)
   {

@@ -3,10 +3,12 @@
 // a link that is gone.
 #include "data/brindlemar.h"
 #include "data/table.h"
+#include "platform/log.h"
 #include "support/data/test_game.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -35,7 +37,20 @@ public:
     return fRows[size_t(Pick(int(fRows.size())))];
   }
 
-  TBrindlemarObject Node() { return fRows[size_t(Pick(12))]; }
+  // A row of a table, added when none is found quickly.
+  TBrindlemarObject RowOf(int tableId)
+  {
+    for (int tries = 0; tries < 8; ++tries)
+    {
+      const TBrindlemarObject& row = fRows[size_t(Pick(int(fRows.size())))];
+      if (row.GetTableId() == tableId && !row.IsInvalid())
+        return row;
+    }
+    fRows.push_back(tableId == eTestNodes ? fGame.AddNode("extra")
+                                          : fGame.AddChild(RowOf(eTestNodes), tableId, eNodeChildren, "extra"));
+    return fRows.back();
+  }
+  TBrindlemarObject Node() { return RowOf(eTestNodes); }
 
   // One link operation on a random row.
   void LinkStep()
@@ -67,11 +82,8 @@ public:
       break;
     }
     case 6:
-    {
-      TBrindlemarObject leaf = fRows[size_t(12 + Pick(6))];
-      leaf.SetLink(eLeafLink, AnyRow(), Coin());
+      RowOf(eTestLeaves).SetLink(eLeafLink, AnyRow(), Coin());
       break;
-    }
     case 7:
       fGame.GetGameObject().SetLink(eGameLink, AnyRow(), Coin());
       break;
@@ -97,6 +109,66 @@ public:
     }
   }
 
+  // One change of the rows themselves: create, copy, move, delete, replace
+  // owned links, make owned cycles as damaged data may hold them, and clear
+  // the run-time table.
+  void RowStep(bool damaged)
+  {
+    TBrindlemarObject row = AnyRow();
+    switch (Pick(9))
+    {
+    case 0:
+      fRows.push_back(fGame.AddChild(row.GetTableId() == eTestNodes ? row : Node(), Coin() ? eTestNodes : eTestLeaves,
+                                     eNodeChildren, "new"));
+      break;
+    case 1:
+    {
+      TBrindlemarObject copy;
+      TBrindlemarObject parent = Node();
+      fGame.CopyObject(copy, row, parent, row.GetTableId() == eTestLeaves || Coin() ? eNodeChildren : eNodeOwnedLink);
+      fRows.push_back(copy);
+      break;
+    }
+    case 2:
+      row.Move(Pick(5));
+      break;
+    case 3:
+      row.Delete();
+      break;
+    case 4:
+      fRows.push_back(fGame.AddChild(Node(), eTestNodes, eNodeOwnedLink, "single"));
+      break;
+    case 5:
+      // Owned links to any row, cycles included, as damaged data holds them.
+      if (TDataGroup* group = Node().ValidDataGroup(); group != nullptr && damaged)
+        group->SetOwnedLink(eNodeChildren, AnyRow().GetId(), false);
+      break;
+    case 6:
+    {
+      TBrindlemarObject active;
+      fGame.CreateSaveGameObject(active, eTestActives, AnyRow());
+      fRows.push_back(active);
+      break;
+    }
+    case 7:
+      fGame.ClearSaveGameTables();
+      break;
+    default:
+      Node().SetLink(eNodeOwnedLink, AnyRow(), Coin());
+      break;
+    }
+    // Keep some rows alive: new nodes replace the ones that are gone.
+    fRows.erase(std::remove_if(fRows.begin(), fRows.end(), [](const TBrindlemarObject& r) { return r.IsInvalid(); }),
+                fRows.end());
+    while (fRows.size() < 12)
+      fRows.insert(fRows.begin(), fGame.AddNode("refill"));
+    while (fRows.size() > 60)
+    {
+      fRows.back().Delete();
+      fRows.pop_back();
+    }
+  }
+
   TTestGame fGame;
   std::mt19937 fRandom;
   std::vector<TBrindlemarObject> fRows;
@@ -108,6 +180,7 @@ TEST(LinkOperations, RandomLinkChangesKeepOneRecordPerPlainLink)
 {
   for (uint32_t seed : {1u, 2u, 3u})
   {
+    TLogCapture log;
     TRandomLinks run(seed);
     for (int step = 0; step < 4000; ++step)
     {
@@ -124,5 +197,36 @@ TEST(LinkOperations, RandomLinkChangesKeepOneRecordPerPlainLink)
     for (size_t i = 0; i < run.fRows.size(); i += 3)
       run.fRows[i].Delete();
     ASSERT_EQ(CheckLinkRecords(run.fGame), "") << "seed " << seed;
+  }
+}
+
+TEST(LinkOperations, RandomRowChangesKeepOneRecordPerPlainLink)
+{
+  for (bool damaged : {false, true})
+  {
+    for (uint32_t seed : {11u, 12u, 13u})
+    {
+      TLogCapture log;
+      TRandomLinks run(seed);
+      for (int step = 0; step < 3000; ++step)
+      {
+        if (run.Coin())
+          run.RowStep(damaged);
+        else
+          run.LinkStep();
+        if (step % 53 == 0)
+        {
+          ASSERT_EQ(CheckLinkRecords(run.fGame), "") << "seed " << seed << " step " << step;
+        }
+      }
+      ASSERT_EQ(CheckLinkRecords(run.fGame), "") << "seed " << seed;
+      // Owned links of damaged data may name rows without that field.
+      if (!damaged)
+      {
+        EXPECT_EQ(log.GetTexts(LOG_LEVEL_WARNING), std::vector<std::string>{}) << "seed " << seed;
+      }
+      run.fGame.Clear();
+      EXPECT_TRUE(run.fGame.GetLinkRecords().empty());
+    }
   }
 }

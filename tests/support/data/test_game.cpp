@@ -15,7 +15,7 @@ TTypeGroup& TTestGame::NodesTypeGroup()
 
 TTypeGroup& TTestGame::LeavesTypeGroup()
 {
-  static TTypeGroup group(TEST_LEAF_ROW_TAG, eTestLeaves, eAppliesToProject, -1, -1, -1, -1);
+  static TTypeGroup group(TEST_LEAF_ROW_TAG, eTestLeaves, eAppliesToBoth, -1, -1, -1, -1);
   return group;
 }
 

@@ -83,6 +83,8 @@ public:
   // current version stays 157).
   void CreateTypeGroups(int version) override;
 
+  using TBrindlemar::SetClearing;
+
   static TTypeGroup& NodesTypeGroup();
   static TTypeGroup& LeavesTypeGroup();
   static TTypeGroup& ActivesTypeGroup();
