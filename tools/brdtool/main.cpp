@@ -23,6 +23,11 @@ const TToolCommand kCommands[] = {
      "buffer:PATH[:FLAGS])",
      RunPack},
     {"picture", "IN OUT.rgba [--key RRGGBB]", RunPicture},
+    {"dump",
+     "DOC [--form plain|scrambled|chunked|chunked-scrambled] [-p PASSWORD] [--savegame]  or  "
+     "--container C --index I [-p PASSWORD] [--savegame]",
+     RunDump},
+    {"write", "IN.xml OUT --form plain|scrambled|chunked|chunked-scrambled [-p PASSWORD]", RunWrite},
 };
 
 // Writes each logged message as one line on stderr, without time or level.

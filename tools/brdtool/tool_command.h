@@ -40,3 +40,5 @@ int RunList(const std::vector<std::string>& arguments);
 int RunExtract(const std::vector<std::string>& arguments);
 int RunPack(const std::vector<std::string>& arguments);
 int RunPicture(const std::vector<std::string>& arguments);
+int RunDump(const std::vector<std::string>& arguments);
+int RunWrite(const std::vector<std::string>& arguments);
