@@ -48,42 +48,75 @@ std::string Capture(const std::string& command)
   return output;
 }
 
-bool Identify(const std::string& path, int& width, int& height)
+} // namespace
+
+// The pixels of a PAM file (1 to 4 channels, 8 or 16 bits; 16-bit samples
+// rounded to 8 bits as v / 257).
+TRgbaImage ParsePam(const std::string& bytes)
 {
-  std::istringstream size(Capture("identify -format '%w %h\\n' " + ShellQuote(path + "[0]") + " 2>/dev/null"));
-  return bool(size >> width >> height);
+  const size_t end = bytes.find("ENDHDR\n");
+  if (bytes.compare(0, 3, "P7\n") != 0 || end == std::string::npos)
+    return {};
+  std::istringstream header(bytes.substr(0, end));
+  std::string word;
+  int width = 0, height = 0, channels = 0, maximum = 0;
+  while (header >> word)
+  {
+    if (word == "WIDTH")
+      header >> width;
+    else if (word == "HEIGHT")
+      header >> height;
+    else if (word == "DEPTH")
+      header >> channels;
+    else if (word == "MAXVAL")
+      header >> maximum;
+  }
+  const size_t sampleBytes = maximum > 255 ? 2 : 1;
+  const size_t start = end + 7;
+  const size_t count = size_t(width) * size_t(height);
+  if (channels < 1 || channels > 4 || bytes.size() != start + count * size_t(channels) * sampleBytes)
+    return {};
+  auto sample = [&](size_t index) {
+    if (sampleBytes == 1)
+      return uint8_t(bytes[start + index]);
+    const unsigned value = unsigned(uint8_t(bytes[start + 2 * index])) << 8 | uint8_t(bytes[start + 2 * index + 1]);
+    return uint8_t((value * 2 + 257) / 514);
+  };
+  TRgbaImage image{width, height, {}};
+  image.rgba.reserve(count * 4);
+  const bool grey = channels <= 2;
+  const bool alpha = channels == 2 || channels == 4;
+  for (size_t i = 0; i < count; ++i)
+  {
+    const size_t first = i * size_t(channels);
+    for (int c = 0; c < 3; ++c)
+      image.rgba.push_back(sample(first + (grey ? 0 : size_t(c))));
+    image.rgba.push_back(alpha ? sample(first + size_t(channels) - 1) : 255);
+  }
+  return image;
 }
 
-} // namespace
+std::vector<TRgbaImage> ConvertReferences(const std::vector<std::string>& paths, const std::vector<int>& depths)
+{
+  // One convert process writes a PAM file of each picture's first image.
+  std::string command = "convert -respect-parentheses";
+  for (size_t i = 0; i < paths.size(); ++i)
+    command += " \\( " + ShellQuote(paths[i] + "[0]") + " -depth " + std::to_string(depths[i]) + " -write " +
+               ShellQuote("pam:" + paths[i] + ".pam") + " +delete \\)";
+  command += " -size 1x1 xc:none null: 2>/dev/null";
+  std::vector<TRgbaImage> images(paths.size());
+  if (RunShell(command))
+    for (size_t i = 0; i < paths.size(); ++i)
+    {
+      images[i] = ParsePam(ReadFileBytes(paths[i] + ".pam"));
+      std::remove((paths[i] + ".pam").c_str());
+    }
+  return images;
+}
 
 TRgbaImage ConvertReference(const std::string& path)
 {
-  TRgbaImage image;
-  if (!Identify(path, image.width, image.height))
-    return {};
-  const std::string bytes = Capture("convert " + ShellQuote(path + "[0]") + " -depth 8 rgba:- 2>/dev/null");
-  if (bytes.size() != size_t(image.width) * size_t(image.height) * 4)
-    return {};
-  image.rgba.assign(bytes.begin(), bytes.end());
-  return image;
-}
-
-TRgbaImage ConvertReference16(const std::string& path)
-{
-  TRgbaImage image;
-  if (!Identify(path, image.width, image.height))
-    return {};
-  const std::string bytes =
-    Capture("convert " + ShellQuote(path + "[0]") + " -depth 16 -endian MSB rgba:- 2>/dev/null");
-  if (bytes.size() != size_t(image.width) * size_t(image.height) * 8)
-    return {};
-  image.rgba.resize(bytes.size() / 2);
-  for (size_t i = 0; i < image.rgba.size(); ++i)
-  {
-    const unsigned value = unsigned(uint8_t(bytes[2 * i])) << 8 | uint8_t(bytes[2 * i + 1]);
-    image.rgba[i] = uint8_t((value * 2 + 257) / 514);
-  }
-  return image;
+  return ConvertReferences({path}, {8}).front();
 }
 
 TRgbaImage DjpegReference(const std::string& path)
@@ -237,4 +270,22 @@ std::string GifImageData(int minCodeSize, const std::vector<int>& indices, bool 
   }
   blocks += '\0';
   return blocks;
+}
+
+std::string GifFile(int width, int height, const std::vector<uint32_t>& global, const std::string& blocks,
+                    int imageFlags, const std::vector<uint32_t>& local, const std::string& data)
+{
+  auto tableBits = [](size_t size) {
+    int bits = 0;
+    while ((2u << bits) < size)
+      ++bits;
+    return bits;
+  };
+  std::string file = "GIF89a" + LE16(width) + LE16(height);
+  file += char(global.empty() ? 0 : 0x80 | tableBits(global.size()));
+  file += std::string("\0\0", 2) + GifColorTable(global) + blocks;
+  file += "\x2C" + LE16(0) + LE16(0) + LE16(width) + LE16(height);
+  file += char(imageFlags | (local.empty() ? 0 : 0x80 | tableBits(local.size())));
+  file += GifColorTable(local) + data + "\x3B";
+  return file;
 }

@@ -25,10 +25,14 @@ struct TRgbaImage
   uint32_t At(int x, int y) const;  // 0xAABBGGRR
 };
 
-// convert FILE -depth 8 rgba:- (sizes from identify); empty on failure.
+// ImageMagick's pixels of the file's first image (convert to PAM at 8
+// bits); empty on failure.
 TRgbaImage ConvertReference(const std::string& path);
-// convert FILE -depth 16 rgba:- reduced to 8 bits with rounding (v / 257).
-TRgbaImage ConvertReference16(const std::string& path);
+// The same for several files in one convert process, each at its depth (8,
+// or 16 with the samples rounded to 8 bits as v / 257).
+std::vector<TRgbaImage> ConvertReferences(const std::vector<std::string>& paths, const std::vector<int>& depths);
+// The pixels of a PAM file; empty when it is not one.
+TRgbaImage ParsePam(const std::string& bytes);
 // djpeg's RGB output (PPM, or PGM for greyscale) with alpha 255.
 TRgbaImage DjpegReference(const std::string& path);
 
@@ -53,3 +57,8 @@ std::string GifColorTable(const std::vector<uint32_t>& colors);
 // a clear code first and no table growth past the roots (every index a
 // root code), then an end code.
 std::string GifImageData(int minCodeSize, const std::vector<int>& indices, bool endCode = true);
+// A GIF of one image: header with an optional global table, the blocks
+// before the descriptor, the descriptor (flags 0x40: interlaced) with an
+// optional local table, the image data and the trailer.
+std::string GifFile(int width, int height, const std::vector<uint32_t>& global, const std::string& blocks,
+                    int imageFlags, const std::vector<uint32_t>& local, const std::string& data);
