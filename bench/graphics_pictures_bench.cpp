@@ -40,7 +40,7 @@ public:
                              " -seed 4 plasma: -depth 8 -blur 0x2 " + source + " >/dev/null 2>&1";
     fReady = std::system(make.c_str()) == 0 &&
              std::system(("convert " + source + " PNG24:" + File("picture.png") + " >/dev/null 2>&1").c_str()) == 0 &&
-             std::system(("convert " + source + " -colors 256 GIF:" + File("picture.gif") + " >/dev/null 2>&1")
+             std::system(("convert " + source + " +dither -colors 256 GIF:" + File("picture.gif") + " >/dev/null 2>&1")
                            .c_str()) == 0 &&
              std::system(("convert " + File("picture.gif") + " -type Palette PCX:" + File("picture.pcx") +
                           " >/dev/null 2>&1")

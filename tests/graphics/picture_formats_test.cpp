@@ -93,7 +93,7 @@ protected:
       return;
     // One convert process makes every file of the corpus.
     const std::string alpha = "\\( -size 61x37 gradient: \\) -compose CopyOpacity -composite";
-    std::string generate = "convert -respect-parentheses";
+    std::string generate = "convert -respect-parentheses +dither";
     for (const TCorpusFile& file : kCorpus)
     {
       std::string command = file.command;
