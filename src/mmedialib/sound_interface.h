@@ -1,0 +1,70 @@
+// The sound system as the rest of the player sees it: the five volumes, the
+// disabled and muted switches, the background music, and the numbered
+// messages of the message-handler interface. The playing of sounds comes
+// with the sound library; until then a sound system plays nothing, and
+// every request to play reports that nothing plays.
+#pragma once
+
+#include "files/signal_slot.h"
+
+#include <wx/filename.h>
+#include <wx/string.h>
+
+// Volume kinds of SetVolumes and of the scripts.
+enum TVolumeKind
+{
+  VOLUME_MUSIC = 0,
+  VOLUME_SOUND = 1,
+  VOLUME_SPEECH = 2,
+  VOLUME_MOVIE = 3,
+  VOLUME_GLOBAL = 4,
+};
+
+class TSoundInterface : public TSignalSlot
+{
+public:
+  TSoundInterface() = default;
+  ~TSoundInterface() override = default;
+
+  // The messages 4096 to 4104, 4111 and 4112; the reply code is 0 first.
+  void HandleSignal(const TMessage& request, TMessage& reply) override;
+
+  // While muted every sound plays at volume 0 (the window has no input
+  // focus).
+  virtual void SetMuted(bool muted) { fMuted = muted; }
+  bool IsMuted() const { return fMuted; }
+  virtual void ResumeAll() {}
+  virtual void PauseAll() {}
+  virtual void StopAll() {}
+  virtual void Stop(const wxString& name);
+  virtual bool IsPlaying(const wxString& name);
+  // One frame of the running sounds and fades.
+  virtual void Update() {}
+
+  // While disabled PlaySound plays nothing ("nosounds").
+  void SetDisabled(bool disabled) { fDisabled = disabled; }
+  bool IsDisabled() const { return fDisabled; }
+  // Plays a sound of a kind (0 music, 1 sound, 2 speech, 3 kept sound);
+  // false when nothing plays.
+  bool PlaySound(const wxString& path, int volume, int balance, bool loop, int kind, bool fade);
+
+  // Each value of 0 to 100 is stored; any other (-1: unchanged) is not.
+  void SetVolumes(int music, int sound, int speech, int movie, int global);
+  int GetMusicVolume() const { return fMusicVolume; }
+  int GetSoundVolume() const { return fSoundVolume; }
+  int GetSpeechVolume() const { return fSpeechVolume; }
+  int GetMovieVolume() const { return fMovieVolume; }
+  int GetGlobalVolume() const { return fGlobalVolume; }
+  // volume x the kind's volume / 100 (kinds 0 music, 1 and 3 sound, 2
+  // speech, 4 movie, 5 global; any other kind gives 0).
+  int ScaleVolume(int volume, int kind) const;
+
+private:
+  bool fDisabled = false;
+  bool fMuted = false;
+  int fSoundVolume = 100;
+  int fMusicVolume = 100;
+  int fSpeechVolume = 100;
+  int fMovieVolume = 100;
+  int fGlobalVolume = 100;
+};
