@@ -88,13 +88,19 @@ std::vector<uint8_t> ToRGB(const std::vector<uint8_t>& pixels, int bytesPerPixel
 std::vector<uint8_t> ReadWindowRGB(int x, int y, int width, int height)
 {
   std::vector<uint8_t> bottomUp(size_t(width) * height * 3);
+  // Without framebuffer objects (a fallback test) the window is all there is.
+  const bool framebuffers = glBindFramebufferEXT != nullptr && GLEW_EXT_framebuffer_blit;
   GLint previous = 0;
-  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING_EXT, &previous);
-  glBindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, 0);
+  if (framebuffers)
+  {
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING_EXT, &previous);
+    glBindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, 0);
+  }
   glReadBuffer(GL_BACK);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(x, kTestWindowHeight - y - height, width, height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
-  glBindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, GLuint(previous));
+  if (framebuffers)
+    glBindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, GLuint(previous));
   std::vector<uint8_t> rows(bottomUp.size());
   const size_t rowBytes = size_t(width) * 3;
   for (int row = 0; row < height; ++row)
