@@ -155,6 +155,7 @@ void TCFont::ReadKerning()
       wxLogWarning("Invalid kerning for font '%s' (id: %d). Kerning is ignored.", GetName(), GetObjectId());
       fPairKerning.clear();
       fSingleKerning.clear();
+      fKerningFirst.reset();
       return;
     }
     const wxString& key = parts[0];
@@ -168,19 +169,18 @@ void TCFont::ReadKerning()
       fSingleKerning[key[0]] = value;
     else
       fPairKerning[PairKey(key[0], key[1])] = value;
+    if (uint32_t(key[0]) < fKerningFirst.size())
+      fKerningFirst.set(uint32_t(key[0]));
   }
 }
 
-const TFontChar& TCFont::GetChar(wxChar code) const
+const TFontChar& TCFont::GetOtherChar(wxChar code) const
 {
-  const uint32_t value = uint32_t(code);
-  if (value < fLatinIndex.size())
-    return fChars[size_t(fLatinIndex[value])];
   auto it = fOtherIndex.find(code);
   return fChars[it == fOtherIndex.end() ? 0 : size_t(it->second)];
 }
 
-int TCFont::Kerning(wxChar c, wxChar previous, int spacing) const
+int TCFont::LookUpKerning(wxChar c, wxChar previous, int spacing) const
 {
   if (!fPairKerning.empty())
   {

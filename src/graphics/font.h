@@ -14,6 +14,7 @@
 #include <wx/string.h>
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -63,7 +64,11 @@ public:
 
   // The first character with that code; for a code the font lacks, the
   // font's first character (the space when it has no character at all).
-  const TFontChar& GetChar(wxChar code) const;
+  const TFontChar& GetChar(wxChar code) const
+  {
+    const uint32_t value = uint32_t(code);
+    return value < fLatinIndex.size() ? fChars[size_t(fLatinIndex[value])] : GetOtherChar(code);
+  }
   // The spacing added before the character c that follows p: the negated
   // kerning value of the pair "pc", else of "p" alone, else
   // FontCharacterSpacing.
@@ -99,12 +104,20 @@ public:
   TPictureIO& GetPicture() { return fPicture; }
 
 private:
+  const TFontChar& GetOtherChar(wxChar code) const;
   void ReadCharacters();
   void ReadKerning();
   // GetTextSize that also appends each line's width when asked.
   TTextSize Measure(const wxString& text, std::vector<int>* lineWidths) const;
-  // GetKerning with the spacing read once by the caller.
-  int Kerning(wxChar c, wxChar previous, int spacing) const;
+  // GetKerning with the spacing read once by the caller; the lookup is
+  // skipped when no kerning key begins with the previous character.
+  int Kerning(wxChar c, wxChar previous, int spacing) const
+  {
+    if (uint32_t(previous) < fKerningFirst.size() && !fKerningFirst.test(uint32_t(previous)))
+      return spacing;
+    return LookUpKerning(c, previous, spacing);
+  }
+  int LookUpKerning(wxChar c, wxChar previous, int spacing) const;
   // Draws one character at the pen and moves the pen by its advance.
   void DrawChar(const TFontChar& record, TPoint& pen, float alpha);
 
@@ -115,6 +128,9 @@ private:
   // the upper half) and of one character.
   std::unordered_map<uint64_t, int> fPairKerning;
   std::unordered_map<wxChar, int> fSingleKerning;
+  // The codes below 256 that begin a kerning key: after any other character
+  // of that range the character spacing applies without a lookup.
+  std::bitset<256> fKerningFirst;
   // The index into fChars of the first record of each code: a table for the
   // codes below 256, a hash map for the others. Codes not found give 0.
   std::array<int32_t, 256> fLatinIndex{};
