@@ -46,7 +46,7 @@ void TBenchGame::CreateTypeGroups(int version)
 TBrindlemarObject TBenchGame::AddRow(const wxString& name)
 {
   TBrindlemarObject row;
-  CreateObject(row, BENCH_ROWS, GetGameObject(), eBenchGameChildren);
+  CreateObject(row, BENCH_ROWS, TBrindlemarObject(), -1);
   row.SetName(name);
   return row;
 }

@@ -1,6 +1,6 @@
 // A small game data container for the data-model benchmarks: one table of
 // rows with an int field, a plain link, a list of plain links and a list of
-// owned children, under the game object's list of owned rows.
+// owned children.
 #pragma once
 
 #include "data/brindlemar.h"
@@ -23,6 +23,7 @@ public:
   ~TBenchGame() override;
   void CreateTypeGroups(int version) override;
 
-  // A new row under the game object.
+  // A new row without parent (a row under a parent gets its index from a
+  // walk over the parent's list).
   TBrindlemarObject AddRow(const wxString& name);
 };

@@ -457,6 +457,22 @@ void TBrindlemar::GetLinksTo(const TObjectId& target, std::vector<TLinkRecord>& 
       records.push_back(*it);
 }
 
+void TBrindlemar::RemoveLinksTo(const TObjectId& target)
+{
+  const size_t sorted = fSortedCount == -1 ? fLinkRecords.size() : size_t(fSortedCount);
+  auto end = fLinkRecords.begin() + std::ptrdiff_t(sorted);
+  auto first = std::lower_bound(fLinkRecords.begin(), end, target, TargetLess);
+  auto last = std::upper_bound(first, end, target, TargetGreater);
+  const std::ptrdiff_t erased = last - first;
+  fLinkRecords.erase(first, last);
+  if (fSortedCount != -1)
+    fSortedCount -= int32_t(erased);
+  auto tail = fLinkRecords.begin() + std::ptrdiff_t(sorted - size_t(erased));
+  fLinkRecords.erase(std::remove_if(tail, fLinkRecords.end(),
+                                    [&](const TLinkRecord& record) { return record.target == target; }),
+                     fLinkRecords.end());
+}
+
 void TBrindlemar::SortLinks()
 {
   std::sort(fLinkRecords.begin(), fLinkRecords.end());

@@ -131,6 +131,8 @@ public:
   bool RemoveLinkRecord(const TObjectId& source, const TObjectId& target, int fieldId);
   // Appends a copy of every record whose target is the id.
   void GetLinksTo(const TObjectId& target, std::vector<TLinkRecord>& records) const;
+  // Erases every record whose target is the id (a row being deleted).
+  void RemoveLinksTo(const TObjectId& target);
   // Sorts all records.
   void SortLinks();
   const std::vector<TLinkRecord>& GetLinkRecords() const { return fLinkRecords; }

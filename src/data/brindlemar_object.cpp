@@ -165,11 +165,9 @@ void TBrindlemarObject::TearDown()
       if (record.source != fId && fContainer->GetObject(record.source, source, false))
         source.ValidDataGroup()->RemovePlainLinkTo(record.fieldId, fId);
     }
-    // Records whose source is gone, or that no link backs, are dropped too:
+    // All at once, also records whose source is gone or that no link backs:
     // no record may name a deleted row.
-    for (const TLinkRecord& record : records)
-      if (record.source != fId)
-        fContainer->RemoveLinkRecord(record.source, record.target, record.fieldId);
+    fContainer->RemoveLinksTo(fId);
   }
 
   delete fDataGroup;

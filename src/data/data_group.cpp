@@ -321,20 +321,14 @@ void TDataGroup::RemovePlainLinkTo(int fieldId, const TObjectId& target)
   {
     TLink& link = ValueAsLink(slot);
     if (isPlainLinkToTarget(link))
-    {
-      DropLinkRecord(link);
       link.Reset();
-    }
   }
   else if (field->GetValueType() == eValueLinkList)
   {
     TLinkList& list = ValueAsLinkList(slot);
     auto it = std::find_if(list.begin(), list.end(), isPlainLinkToTarget);
     if (it != list.end())
-    {
-      DropLinkRecord(*it);
       list.erase(it);
-    }
   }
 }
 

@@ -108,7 +108,7 @@ public:
   bool RemoveLink(int fieldId, const TObjectId& target, bool notify);
   // For a row being deleted: removes the plain link to it from a link field
   // (which then holds no target) or the first plain link to it from a link
-  // list, with its record. Nobody is told, nothing is deleted.
+  // list. Nobody is told, nothing is deleted; the caller drops the records.
   void RemovePlainLinkTo(int fieldId, const TObjectId& target);
   // Empties a link list: owned targets are deleted, plain links lose their
   // records. Nobody is told.

@@ -82,13 +82,21 @@ void TTable::BuildNameIndex()
     fNameIndex.push_back(row.get());
   std::stable_sort(fNameIndex.begin(), fNameIndex.end(), NameLess);
   fPendingRows.clear();
+  fPendingSet.clear();
   fNameIndexBuilt = true;
+}
+
+void TTable::AddPendingRow(TBrindlemarObject* row)
+{
+  fPendingRows.push_back(row);
+  fPendingSet.insert(row);
 }
 
 void TTable::MergePendingRows()
 {
   if (fPendingRows.empty())
     return;
+  fPendingSet.clear();
   std::stable_sort(fPendingRows.begin(), fPendingRows.end(), NameLess);
   if (fNameIndex.empty())
   {
@@ -168,7 +176,7 @@ void TTable::UpdateNameIndex(const TBrindlemarObject& row, int hint)
   if (!fNameIndexBuilt)
     return;
   TBrindlemarObject* registered = const_cast<TBrindlemarObject*>(row.Resolve());
-  if (std::find(fPendingRows.begin(), fPendingRows.end(), registered) != fPendingRows.end())
+  if (fPendingSet.count(registered) != 0)
     return;
   if (FindById(registered->GetId()) != registered)
     return;
@@ -234,7 +242,7 @@ TBrindlemarObject& TTable::CreateObject(TBrindlemarObject& created, const TBrind
   TBrindlemarObject* row = registered.get();
   fRows.push_back(std::move(registered));
   if (fNameIndexBuilt)
-    fPendingRows.push_back(row);
+    AddPendingRow(row);
   // The callback works on a copy: it may create rows (and even delete this
   // one) without invalidating what we hold.
   TBrindlemarObject copy(row);
@@ -265,7 +273,7 @@ TBrindlemarObject& TTable::AppendObject()
   TBrindlemarObject* row = registered.get();
   fRows.push_back(std::move(registered));
   if (fNameIndexBuilt)
-    fPendingRows.push_back(row);
+    AddPendingRow(row);
   return *row;
 }
 
@@ -286,6 +294,7 @@ bool TTable::Remove(TBrindlemarObject& row)
       auto pending = std::find_if(fPendingRows.begin(), fPendingRows.end(), byId);
       if (pending != fPendingRows.end())
       {
+        fPendingSet.erase(*pending);
         fPendingRows.erase(pending);
       }
       else
@@ -315,6 +324,7 @@ void TTable::Clear()
   fCounter52 = -1;
   fNameIndex.clear();
   fPendingRows.clear();
+  fPendingSet.clear();
   fNameIndexBuilt = false;
   // Out of the table first: the rows' teardown looks rows up.
   std::vector<std::unique_ptr<TBrindlemarObject>> rows;

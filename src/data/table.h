@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include <wx/string.h>
@@ -93,6 +94,7 @@ public:
 
 private:
   void BuildNameIndex();
+  void AddPendingRow(TBrindlemarObject* row);
   void MergePendingRows();
   // First position in the name index whose name is not less than the name.
   size_t NameLowerBound(const wxString& name, size_t from) const;
@@ -107,6 +109,8 @@ private:
   std::vector<std::unique_ptr<TBrindlemarObject>> fRows;
   std::vector<TBrindlemarObject*> fNameIndex;
   std::vector<TBrindlemarObject*> fPendingRows;
+  // The same rows, to tell a pending row at once.
+  std::unordered_set<const TBrindlemarObject*> fPendingSet;
   bool fNameIndexBuilt = false;
   int32_t fActiveObjectField;
   int32_t fNextObjectId = 0;
