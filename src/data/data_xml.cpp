@@ -6,6 +6,42 @@
 #include "data/type_group.h"
 #include "files/xml_writer.h"
 
+#include <cstring>
+#include <iterator>
+#include <memory>
+
+wxString TextFromUTF8(const char* begin, const char* end)
+{
+  if (begin == nullptr || end <= begin)
+    return wxString();
+  const size_t length = size_t(end - begin);
+  wchar_t small[256];
+  std::unique_ptr<wchar_t[]> large;
+  wchar_t* wide = length <= std::size(small) ? small : (large.reset(new wchar_t[length]), large.get());
+  for (size_t i = 0; i < length; ++i)
+  {
+    const unsigned char c = static_cast<unsigned char>(begin[i]);
+    if ((c & 0x80) != 0)
+      return wxString::FromUTF8(begin, length);
+    wide[i] = wchar_t(c);
+  }
+  return wxString(wide, length);
+}
+
+void ReadXMLPath(const char* begin, const char* end, wxFileName& path)
+{
+  if (begin == nullptr || end <= begin)
+  {
+    path.Assign(wxString());
+    return;
+  }
+  wxString text = TextFromUTF8(begin, end);
+  // A backslash is one byte in UTF-8 and one character in the text.
+  if (std::memchr(begin, '\\', size_t(end - begin)) != nullptr)
+    text.Replace("\\", "/");
+  path.Assign(text);
+}
+
 void SetValueFromText(const char* begin, const char* end, int type, void* slot)
 {
   switch (type)
@@ -17,11 +53,10 @@ void SetValueFromText(const char* begin, const char* end, int type, void* slot)
     ValueAsInt(slot) = ParseXMLInt(begin, end);
     break;
   case eValueString:
-    ValueAsString(slot) =
-      (begin != nullptr && end > begin) ? wxString::FromUTF8(begin, size_t(end - begin)) : wxString();
+    ValueAsString(slot) = TextFromUTF8(begin, end);
     break;
   case eValuePath:
-    ParseXMLPath(begin, end, ValueAsPath(slot));
+    ReadXMLPath(begin, end, ValueAsPath(slot));
     break;
   case eValueFloat:
     ValueAsFloat(slot) = ParseXMLFloat(begin, end);

@@ -14,6 +14,12 @@ class TXMLWriter;
 // "C" conventions. Other types are left unchanged.
 void SetValueFromText(const char* begin, const char* end, int type, void* slot);
 
+// The text of a UTF-8 range (a quick copy when it is ASCII only).
+wxString TextFromUTF8(const char* begin, const char* end);
+// As ParseXMLPath: the text with backslashes turned into slashes, assigned
+// to the path.
+void ReadXMLPath(const char* begin, const char* end, wxFileName& path);
+
 // Types 0 to 4: one attribute named by the field id. Other types: nothing.
 void WriteValueAttribute(TXMLWriter& writer, int fieldId, int type, void* slot);
 // Types 6 to 17: one child element named by the field id, in the form of

@@ -89,20 +89,32 @@ const TAlias* FindAlias(const TAlias* begin, const TAlias* end, const char* name
 }
 
 // The id of an element or attribute name, -1 when it is not registered.
-int NameId(const unsigned char* name)
+// Names of the form "T" and a number without leading zeros are looked up by
+// their number.
+int NameId(const TProjectFileParserState& s, const unsigned char* name)
 {
+  if (name[0] == 'T' && name[1] >= '1' && name[1] <= '9')
+  {
+    size_t number = 0;
+    const unsigned char* at = name + 1;
+    for (; *at >= '0' && *at <= '9' && number < s.numberedNames.size(); ++at)
+      number = number * 10 + size_t(*at - '0');
+    if (*at == 0 && number < s.numberedNames.size())
+      return s.numberedNames[number];
+  }
   return FindXMLNameIdUTF8(reinterpret_cast<const char*>(name));
 }
 
 // The SAX2 attribute array: five pointers per attribute (local name,
-// prefix, URI, value, end of value).
+// prefix, URI, value, end of value), with the ids of the names.
 struct TAttributes
 {
   const unsigned char** items;
   int count;
+  const int* ids;
 
   const char* LocalName(int i) const { return reinterpret_cast<const char*>(items[i * 5]); }
-  int Id(int i) const { return NameId(items[i * 5]); }
+  int Id(int i) const { return ids[i]; }
   const char* Begin(int i) const { return reinterpret_cast<const char*>(items[i * 5 + 3]); }
   const char* End(int i) const { return reinterpret_cast<const char*>(items[i * 5 + 4]); }
   int32_t Int(int i) const { return ParseXMLInt(Begin(i), End(i)); }
@@ -112,7 +124,7 @@ struct TAttributes
   int Find(int id) const
   {
     for (int i = 0; i < count; ++i)
-      if (Id(i) == id)
+      if (ids[i] == id)
         return i;
     return -1;
   }
@@ -332,7 +344,7 @@ void StartRow(TProjectFileParserState& s, int id, const unsigned char* name, con
     switch (attributes.Id(i))
     {
     case kName:
-      rowName = wxString::FromUTF8(attributes.Begin(i), size_t(attributes.End(i) - attributes.Begin(i)));
+      rowName = TextFromUTF8(attributes.Begin(i), attributes.End(i));
       ++found;
       break;
     case kObjectId:
@@ -420,11 +432,11 @@ void ReadSprite(const TAttributes& attributes, TSprite& sprite)
   wxFileName path;
   const int pathAt = attributes.Find(kPath);
   if (pathAt >= 0)
-    ParseXMLPath(attributes.Begin(pathAt), attributes.End(pathAt), path);
+    ReadXMLPath(attributes.Begin(pathAt), attributes.End(pathAt), path);
   TSprite read(path);
   const int nameAt = attributes.Find(kName);
   if (nameAt >= 0)
-    read.SetName(wxString::FromUTF8(attributes.Begin(nameAt), size_t(attributes.End(nameAt) - attributes.Begin(nameAt))));
+    read.SetName(TextFromUTF8(attributes.Begin(nameAt), attributes.End(nameAt)));
   read.SetPause(attributes.IntOf(kPause, 0));
   read.SetTransparency(attributes.IntOf(kTransparency, -1), attributes.IntOf(kTransparentColor, 0));
   sprite.SetName(read.GetName());
@@ -540,8 +552,7 @@ void StartField(TProjectFileParserState& s, int id, const TAttributes& attribute
     const int at = attributes.Find(kText);
     if (at < 0)
       break;
-    StackItem(s.stringItems, s.itemCount) =
-      wxString::FromUTF8(attributes.Begin(at), size_t(attributes.End(at) - attributes.Begin(at)));
+    StackItem(s.stringItems, s.itemCount) = TextFromUTF8(attributes.Begin(at), attributes.End(at));
     ++s.itemCount;
     break;
   }
@@ -565,7 +576,7 @@ void StartField(TProjectFileParserState& s, int id, const TAttributes& attribute
     const int at = attributes.Find(kText);
     if (at < 0)
       break;
-    ParseXMLPath(attributes.Begin(at), attributes.End(at), StackItem(s.pathItems, s.itemCount));
+    ReadXMLPath(attributes.Begin(at), attributes.End(at), StackItem(s.pathItems, s.itemCount));
     ++s.itemCount;
     break;
   }
@@ -711,12 +722,16 @@ void TProjectFileParser::StartElement(void* userData, const unsigned char* local
 {
   TProjectFileParserState& s = *static_cast<TProjectFileParserState*>(userData);
   ++s.depth;
-  const int id = NameId(localName);
   if (s.error || s.stop)
     return;
+  const int id = NameId(s, localName);
   if (s.state == eParserInRoot && (id == kGameObject || id == kOldGameObject))
     s.state = eParserGameObject;
-  const TAttributes list{attributes, attributeCount};
+  if (s.attributeIds.size() < size_t(attributeCount))
+    s.attributeIds.resize(size_t(attributeCount));
+  for (int i = 0; i < attributeCount; ++i)
+    s.attributeIds[size_t(i)] = NameId(s, attributes[i * 5]);
+  const TAttributes list{attributes, attributeCount, s.attributeIds.data()};
   switch (s.state)
   {
   case eParserBeforeRoot:
@@ -751,7 +766,7 @@ void TProjectFileParser::EndElement(void* userData, const unsigned char* localNa
   --s.depth;
   if (s.error || s.stop)
     return;
-  int id = NameId(localName);
+  int id = NameId(s, localName);
   if (id == -1 && s.saveGame)
   {
     const char* text = reinterpret_cast<const char*>(localName);
@@ -904,6 +919,10 @@ bool TProjectFileParser::Parse(TBmdFile& file, const wxString& password, int roo
   s.gameObject = &gameObject;
   if (versionOut != nullptr)
     *versionOut = -1;
+  const int nameCount = GetXMLNameCount();
+  s.numberedNames.assign(size_t(nameCount) + 1, -1);
+  for (int number = 1; number <= nameCount; ++number)
+    s.numberedNames[size_t(number)] = FindXMLNameIdUTF8(wxString::Format("T%d", number).utf8_str().data());
 
   // Only the two element callbacks: no entity, DTD or resolver callbacks,
   // so nothing outside the document is ever read.

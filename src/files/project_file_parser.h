@@ -100,6 +100,11 @@ struct TProjectFileParserState
   bool rootEnded = false;
   // A handle of the game object while it is read.
   TBrindlemarObject* gameObject = nullptr;
+  // The id of every name "T" followed by a number, by the number (-1 when
+  // not registered), so that the usual names need no lookup by text; and
+  // the ids of the attributes of the element at hand.
+  std::vector<int> numberedNames;
+  std::vector<int> attributeIds;
 };
 
 class TProjectFileParser
