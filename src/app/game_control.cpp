@@ -146,11 +146,12 @@ bool TGameControl::LoadGame(const wxString& path, const wxString& password, cons
   }
 
   fScrollSpeed = float(game.GetInt(GameScrollSpeed)) / 1000.0f;
-  // The running game (scene, characters, interfaces, fonts, key bindings,
-  // definition scripts) is set up here once it is there; loading has ended.
+  // Loading has ended. The running game (scene, characters, interfaces,
+  // fonts, key bindings, definition scripts) is set up here once it is
+  // there, and the loading control is deleted when the scene replaces it;
+  // until then the finished loading screen stays on the screen.
   if (TLoadingControl* loading = GetLoadingControl(); loading != nullptr)
     loading->StopSound(GetSound());
-  DeleteLoadingControl();
   return true;
 }
 

@@ -1,14 +1,17 @@
-// The player executable. Start-up, the window and the main loop come with
-// the application control; until then it only reports that it cannot run.
-#include <wx/init.h>
+// The player executable: the crash handler is installed before anything
+// else runs, then the player's main function takes over.
+#include "app/player.h"
+#include "platform/crash_dump.h"
 
-#include <cstdio>
+namespace
+{
+
+const bool gCrashHandlerInstalled = (InstallCrashDumpHandler("bsplayer"), true);
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-  wxInitializer initializer(argc, argv);
-  if (!initializer.IsOk())
-    return 1;
-  std::fprintf(stderr, "brdplayer: the player cannot run games yet.\n");
-  return 1;
+  (void)gCrashHandlerInstalled;
+  return PlayerMain(argc, argv);
 }

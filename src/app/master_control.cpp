@@ -4,6 +4,7 @@
 #include "data/brindlemar_game.h"
 #include "data/field_ids.h"
 #include "data/table_ids.h"
+#include "graphics/font_manager.h"
 #include "graphics/graphics_interface.h"
 #include "mmedialib/sound_interface.h"
 #include "platform/random.h"
@@ -57,6 +58,7 @@ TMasterControl::TMasterControl()
   fLoadingControl = new TLoadingControl();
   fVideosEnabled = true;
   fSound = new TSoundInterface();
+  fFontManager = new TFontManager();
   fAtScrollEdge = true;
 }
 
@@ -64,6 +66,7 @@ TMasterControl::~TMasterControl()
 {
   delete fCursorControl;
   delete fLoadingControl;
+  delete fFontManager;
   delete fSound;
 }
 
@@ -164,6 +167,12 @@ void TMasterControl::PaintFrame(bool beginAndEnd)
     renderer->BeginFrame();
   if (fScene != nullptr)
     fScene->Paint();
+  else if (fLoadingControl != nullptr)
+  {
+    // Until the game's first scene is shown, the finished loading screen
+    // stays on the screen.
+    fLoadingControl->Paint();
+  }
   PaintInterfaces();
 
   bool actionTextDrawn = false;
@@ -174,12 +183,20 @@ void TMasterControl::PaintFrame(bool beginAndEnd)
     const int mode = game.IsInvalid() ? 0 : game.GetInt(GameShowActionText);
     if (!PaintDialog() && mode != 0 && fCursorControl != nullptr && fCursorControl->IsVisible())
     {
+      if (fFontManager != nullptr)
+        fFontManager->SelectFont(game.GetLink(GameActionTextFont));
       PaintConsole();
       fCursorControl->Paint();
-      // The action text is drawn in the action-text font (game field 589)
-      // through the font manager, once the game has fonts.
+      // The action text last, above the cursor.
       const wxString text = BuildActionText();
-      (void)text;
+      if (fFontManager != nullptr && !text.empty())
+      {
+        const TTextSize size = fFontManager->GetTextSize(text);
+        const TPoint position =
+            ComputeActionTextPosition(mode, fCursorControl->GetPosition(), size.width, size.height,
+                                      fGameWidth, fGameHeight, game.GetRect(GameActionTextRect));
+        fFontManager->DrawText(text, 0, position, 1.0f);
+      }
       actionTextDrawn = true;
     }
   }

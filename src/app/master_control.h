@@ -101,8 +101,9 @@ public:
   // 5 hold released, 6 holding, 8 right down, 9 right up; kinds 7 and 10 to
   // 13 reach only the script's handler.
   void DispatchMouseEvent(int kind, const TPoint& position);
-  // Shake, begin (with beginAndEnd), scene, interfaces, texts, dialog,
-  // console, cursor, action text, end (with beginAndEnd).
+  // Shake, begin (with beginAndEnd), scene (the loading screen while there
+  // is no scene), interfaces, texts, dialog, console, cursor, action text,
+  // end (with beginAndEnd).
   void PaintFrame(bool beginAndEnd);
   // Each shown interface, from the last of the shown list to the first;
   // nothing while the interfaces are hidden, without a current scene, or in

@@ -157,6 +157,15 @@ TEST_F(MasterControl, AFramePaintsItsLayersInOrder)
     EXPECT_EQ(graphics.Texts(), (std::vector<std::string>{"BeginFrame()", "EndFrame()"})) << c.name;
     EXPECT_EQ(TPaintControl::GetCurrent(), &control) << c.name;
   }
+  // Without a scene the loading screen stands in for it.
+  control.SetScene(nullptr);
+  control.log.clear();
+  graphics.ClearCalls();
+  control.PaintFrame(true);
+  EXPECT_EQ(control.log, (std::vector<std::string>{"second", "first", "console"}));
+  control.SetScene(&scene);
+  scene.SetVisible(true);
+
   // The message paints the same frame without beginning or ending it.
   control.log.clear();
   graphics.ClearCalls();
