@@ -3,6 +3,7 @@
 #include "data/link.h"
 #include "data/table.h"
 #include "data/type_group.h"
+#include "files/xml_names.h"
 #include "platform/log.h"
 
 #include <algorithm>
@@ -542,4 +543,10 @@ void TBrindlemar::FreeLegacyBlocks()
     fGameObject->GetDataGroup()->FreeLegacyBlock();
   for (TTable* table : fDocumentOrder)
     table->FreeLegacyBlocks();
+}
+
+void ReleaseDataModelTables()
+{
+  ClearXMLNames();
+  TTypeGroup::ReleaseFieldIndex();
 }

@@ -46,7 +46,9 @@ TTestGame::~TTestGame() = default;
 
 void TTestGame::CreateTypeGroups(int version)
 {
-  TTypeGroup::PrepareFieldIndex();
+  // The field index is shared with the real schema's type groups, which
+  // other tests of this executable build once: the test ids (below 117) are
+  // rewritten here, nothing is cleared.
 
   TTypeGroup& nodes = NodesTypeGroup();
   nodes.Reset(version, CURRENT_DATA_VERSION);
@@ -123,10 +125,17 @@ void TRecordingListener::OnFieldChanged(int kind, int fieldId, TBrindlemarObject
 
 namespace {
 
+std::string Describe(const TLinkRecord& record)
+{
+  return "{" + std::to_string(record.source.objectId) + "/" + std::to_string(record.source.tableId) + " -> " +
+         std::to_string(record.target.objectId) + "/" + std::to_string(record.target.tableId) + " via " +
+         std::to_string(record.fieldId) + "}";
+}
+
 void CollectLinks(const TBrindlemar& game, const TBrindlemarObject& row, std::vector<TLinkRecord>& links,
                   std::string& problems)
 {
-  TDataGroup* group = row.GetDataGroup();
+  TDataGroup* group = row.ValidDataGroup();
   if (group == nullptr)
     return;
   for (const auto& field : group->GetTypeGroup()->GetFields())
@@ -146,10 +155,10 @@ void CollectLinks(const TBrindlemar& game, const TBrindlemarObject& row, std::ve
     {
       if (!NeedsLinkRecord(link))
         continue;
-      links.push_back({row.GetId(), link.GetTarget(), field->GetFieldId()});
+      links.push_back({row.GetId(), link.GetTarget(), link.GetFieldId()});
       TBrindlemarObject target;
       if (!game.GetObject(link.GetTarget(), target, false))
-        problems += "link to a missing object ";
+        problems += "link to a missing object " + Describe(links.back()) + "; ";
     }
   }
 }
@@ -174,10 +183,8 @@ std::string CheckLinkRecords(const TBrindlemar& game)
   std::set_difference(links.begin(), links.end(), records.begin(), records.end(), std::back_inserter(missing));
   std::set_difference(records.begin(), records.end(), links.begin(), links.end(), std::back_inserter(stale));
   for (const TLinkRecord& record : missing)
-    problems += "missing record " + std::to_string(record.source.objectId) + "/" +
-                std::to_string(record.source.tableId) + " field " + std::to_string(record.fieldId) + "; ";
+    problems += "missing record " + Describe(record) + "; ";
   for (const TLinkRecord& record : stale)
-    problems += "stale record " + std::to_string(record.source.objectId) + "/" +
-                std::to_string(record.source.tableId) + " field " + std::to_string(record.fieldId) + "; ";
+    problems += "stale record " + Describe(record) + "; ";
   return problems;
 }
