@@ -109,6 +109,8 @@ bool InitPlayer(TWindowSize& windowSize, TWindowSize& gameSize, int argc, char**
 {
   TPlayerState& state = GetPlayerState();
   state.settings = TPlayerSettings();
+  state.configReadFolder.clear();
+  state.volumesApplied = false;
   TPlayerSettings& settings = state.settings;
   SDL_EnableUNICODE(1);
   SDL_EnableKeyRepeat(500, 50);
@@ -201,6 +203,7 @@ bool InitPlayer(TWindowSize& windowSize, TWindowSize& gameSize, int argc, char**
   {
     const TVolumes& v = settings.volumes;
     sound->SetVolumes(v.music, v.sound, v.speech, v.movie, v.global);
+    state.volumesApplied = true;
     if (settings.soundsDisabled)
       sound->SetDisabled(true);
   }
@@ -260,7 +263,8 @@ void ShutdownPlayer()
   if (state.gameControl != nullptr)
   {
     TSoundInterface* sound = state.gameControl->GetSound();
-    if (sound != nullptr && !state.configReadFolder.empty() && state.configReadFolder == state.configFolder)
+    if (sound != nullptr && state.volumesApplied && !state.configReadFolder.empty() &&
+        state.configReadFolder == state.configFolder)
       WriteConfigVolumes(state.configFolder,
                          TVolumes{sound->GetMusicVolume(), sound->GetSoundVolume(), sound->GetSpeechVolume(),
                                   sound->GetMovieVolume(), sound->GetGlobalVolume()});

@@ -23,8 +23,11 @@ struct TPlayerState
   // folder or the per-user game folder. Ends with "/".
   wxString configFolder;
   // The folder whose "config.ini" was read in this run (empty: none). Only
-  // that file gets its volume lines rewritten at shut-down.
+  // that file gets its volume lines rewritten at shut-down, and only once
+  // its volumes were handed to the sound system (a start that failed
+  // before would write the defaults over the user's volumes).
   wxString configReadFolder;
+  bool volumesApplied = false;
   wxString logFileName;
   // The log file target (owned by the log chain once attached).
   TLogFile* logFile = nullptr;

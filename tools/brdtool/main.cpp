@@ -28,6 +28,7 @@ const TToolCommand kCommands[] = {
      "--container C --index I [-p PASSWORD] [--savegame]",
      RunDump},
     {"write", "IN.xml OUT --form plain|scrambled|chunked|chunked-scrambled [-p PASSWORD]", RunWrite},
+    {"password", "GAME-IDENTIFIER main|parts", RunPassword},
 };
 
 // Writes each logged message as one line on stderr, without time or level.

@@ -42,3 +42,4 @@ int RunPack(const std::vector<std::string>& arguments);
 int RunPicture(const std::vector<std::string>& arguments);
 int RunDump(const std::vector<std::string>& arguments);
 int RunWrite(const std::vector<std::string>& arguments);
+int RunPassword(const std::vector<std::string>& arguments);

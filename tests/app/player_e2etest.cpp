@@ -1,0 +1,430 @@
+// End-to-end tests of the player: the built brdplayer runs on the packed
+// sample game in an X server of its own (Xvfb), with its own home, data and
+// run-time folders, and is ended with signals as a user's desktop would.
+#include "support/graphics/picture_fixtures.h"
+#include "support/test_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace
+{
+
+using namespace std::chrono_literals;
+
+constexpr auto kTimeout = 30s;
+
+// Forks and executes a program with the environment and folder given;
+// stdout and stderr go to the files given.
+pid_t Spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& environment,
+            const std::string& folder, const std::string& outPath, const std::string& errPath)
+{
+  std::vector<std::string> entries;
+  for (char** entry = environ; *entry != nullptr; ++entry)
+  {
+    const std::string text = *entry;
+    const std::string name = text.substr(0, text.find('='));
+    if (environment.count(name) == 0 && name.rfind("XDG_", 0) != 0)
+      entries.push_back(text);
+  }
+  for (const auto& [name, value] : environment)
+    entries.push_back(name + "=" + value);
+  const pid_t child = fork();
+  if (child == 0)
+  {
+    std::vector<char*> args;
+    for (const std::string& arg : argv)
+      args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    std::vector<char*> env;
+    for (const std::string& entry : entries)
+      env.push_back(const_cast<char*>(entry.c_str()));
+    env.push_back(nullptr);
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(out, STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
+    if (chdir(folder.c_str()) != 0)
+      _exit(126);
+    execve(args[0], args.data(), env.data());
+    _exit(127);
+  }
+  return child;
+}
+
+struct TExit
+{
+  bool ended = false;
+  int status = 0;
+
+  bool Exited(int code) const { return ended && WIFEXITED(status) && WEXITSTATUS(status) == code; }
+  bool Signalled(int signal) const { return ended && WIFSIGNALED(status) && WTERMSIG(status) == signal; }
+};
+
+TExit WaitFor(pid_t pid, std::chrono::milliseconds timeout)
+{
+  TExit result;
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < end)
+  {
+    if (waitpid(pid, &result.status, WNOHANG) == pid)
+    {
+      result.ended = true;
+      return result;
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+  return result;
+}
+
+// An X server for one test, on a display number it chooses itself.
+class TXServer
+{
+public:
+  TXServer(const std::string& screen)
+  {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+      return;
+    fPid = fork();
+    if (fPid == 0)
+    {
+      close(pipeFds[0]);
+      dup2(pipeFds[1], 3);
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, STDERR_FILENO);
+      execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+             "-noreset", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(pipeFds[1]);
+    std::string number;
+    char c = 0;
+    while (read(pipeFds[0], &c, 1) == 1 && c != '\n')
+      number += c;
+    close(pipeFds[0]);
+    if (!number.empty())
+      fDisplay = ":" + number;
+  }
+  ~TXServer()
+  {
+    if (fPid > 0)
+    {
+      kill(fPid, SIGTERM);
+      waitpid(fPid, nullptr, 0);
+    }
+  }
+  const std::string& Display() const { return fDisplay; }
+
+private:
+  pid_t fPid = -1;
+  std::string fDisplay;
+};
+
+std::string RunOutput(const std::string& command)
+{
+  std::string output;
+  if (FILE* pipe = popen(command.c_str(), "r"))
+  {
+    char buffer[512];
+    size_t count = 0;
+    while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+      output.append(buffer, count);
+    pclose(pipe);
+  }
+  return output;
+}
+
+struct TWindow
+{
+  std::string id;
+  int width = 0;
+  int height = 0;
+};
+
+// The player's window as xwininfo lists it: id "Vellmarch": (...) WxH+X+Y.
+bool FindWindow(const std::string& display, TWindow& window)
+{
+  const std::string tree = RunOutput("DISPLAY=" + display + " xwininfo -root -tree 2>/dev/null");
+  const size_t at = tree.find("\"Vellmarch\"");
+  if (at == std::string::npos)
+    return false;
+  const size_t lineStart = tree.rfind('\n', at) + 1;
+  const size_t lineEnd = tree.find('\n', at);
+  const std::string line = tree.substr(lineStart, lineEnd - lineStart);
+  char id[64] = {};
+  if (std::sscanf(line.c_str(), " %63s", id) != 1)
+    return false;
+  const size_t sizeAt = line.find(')');
+  if (sizeAt == std::string::npos ||
+      std::sscanf(line.c_str() + sizeAt + 1, " %dx%d", &window.width, &window.height) != 2)
+    return false;
+  window.id = id;
+  return true;
+}
+
+class Player : public testing::Test
+{
+protected:
+  static void SetUpTestSuite()
+  {
+    packed = new TTempDir();
+    ASSERT_TRUE(RunShell(ShellQuote(SourcePath("games/sample/pack")) + " " +
+                         ShellQuote(BinaryPath("brdtool")) + " " + ShellQuote(packed->Path())));
+  }
+  static void TearDownTestSuite()
+  {
+    delete packed;
+    packed = nullptr;
+  }
+
+  void TearDown() override
+  {
+    for (pid_t pid : fRunning)
+    {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+
+  static std::string Game() { return packed->Path() + "/sample.brd"; }
+  // The per-user folder of the sample game: configuration, log and dump.
+  std::string GameFolder() const { return fHome.Path() + "/data/Brindlemar/Sample"; }
+  std::string Working() const { return fHome.Path() + "/work"; }
+  std::string Stderr(int run) const { return ReadFileBytes(fHome.File("err" + std::to_string(run))); }
+
+  // Starts the player with the arguments (the program name is added).
+  pid_t Start(const TXServer& server, std::vector<std::string> args)
+  {
+    if (!fFoldersMade)
+    {
+      RunShell("mkdir -p " + ShellQuote(Working()) + " " + ShellQuote(fHome.Path() + "/run"));
+      fFoldersMade = true;
+    }
+    args.insert(args.begin(), BinaryPath("brdplayer"));
+    const int run = fRuns++;
+    const pid_t pid =
+        Spawn(args,
+              {{"HOME", fHome.Path()},
+               {"XDG_DATA_HOME", fHome.Path() + "/data"},
+               {"XDG_RUNTIME_DIR", fHome.Path() + "/run"},
+               {"DISPLAY", server.Display()},
+               {"LANG", "C.UTF-8"}},
+              Working(), fHome.File("out" + std::to_string(run)), fHome.File("err" + std::to_string(run)));
+    fRunning.push_back(pid);
+    return pid;
+  }
+
+  TExit Wait(pid_t pid, std::chrono::milliseconds timeout = kTimeout)
+  {
+    TExit result = WaitFor(pid, timeout);
+    if (result.ended)
+      std::erase(fRunning, pid);
+    return result;
+  }
+
+  // Waits until the window is there and the game has loaded (the loading
+  // time is the last line start-up logs at the level info).
+  bool WaitUntilLoaded(const TXServer& server, TWindow& window)
+  {
+    const auto end = std::chrono::steady_clock::now() + kTimeout;
+    while (std::chrono::steady_clock::now() < end)
+    {
+      if (ReadFileBytes(GameFolder() + "/messages.log").find("Time needed for loading game: ") !=
+              std::string::npos &&
+          FindWindow(server.Display(), window))
+        return true;
+      std::this_thread::sleep_for(50ms);
+    }
+    return false;
+  }
+
+  static TTempDir* packed;
+  TTempDir fHome;
+  bool fFoldersMade = false;
+  int fRuns = 0;
+  std::vector<pid_t> fRunning;
+};
+
+TTempDir* Player::packed = nullptr;
+
+} // namespace
+
+TEST_F(Player, AMissingGameFileEndsWithExitCode1AndTheMessage)
+{
+  TXServer server("640x480x24");
+  ASSERT_FALSE(server.Display().empty());
+  const std::string missing = fHome.Path() + "/missing.brd";
+  const TExit result = Wait(Start(server, {"-w", missing}));
+  EXPECT_TRUE(result.Exited(1)) << result.status;
+  const std::string err = Stderr(0);
+  EXPECT_NE(err.find("Error: Loading game from file '" + missing + "' failed!\n"), std::string::npos) << err;
+  EXPECT_NE(err.find("Error: Init failed, could not load game\n"), std::string::npos) << err;
+}
+
+TEST_F(Player, AStartThatFailsLeavesConfigIniAlone)
+{
+  TXServer server("640x480x24");
+  RunShell("mkdir -p " + ShellQuote(Working()));
+  const std::string config = "File = /nowhere/game.brd\r\nMusicVolume = 7\r\n";
+  WriteFileBytes(Working() + "/config.ini", config);
+  fFoldersMade = false;
+  const TExit result = Wait(Start(server, {}));
+  EXPECT_TRUE(result.Exited(1)) << result.status;
+  EXPECT_NE(Stderr(0).find("Loading game from file '/nowhere/game.brd' failed!"), std::string::npos);
+  EXPECT_EQ(ReadFileBytes(Working() + "/config.ini"), config);
+}
+
+TEST_F(Player, BannerLoadTimeWindowScreenshotAndSecondInstance)
+{
+  TXServer server("1280x1024x24");
+  const pid_t player = Start(server, {"-w", "-ll", "info", Game()});
+  TWindow window;
+  ASSERT_TRUE(WaitUntilLoaded(server, window)) << Stderr(0);
+
+  const std::string log = ReadFileBytes(GameFolder() + "/messages.log");
+  EXPECT_NE(log.find(": Vellmarch (1.0): 3.7.1 (Build date: Sep 23 2012, Build 1150, BuildNr 2)\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find(": Time needed for preloading game: "), std::string::npos) << log;
+  EXPECT_EQ(window.width, 640);
+  EXPECT_EQ(window.height, 480);
+
+  // The window shows the loading picture with the bar over it.
+  const std::string shot = fHome.File("shot.png");
+  ASSERT_TRUE(
+      RunShell("DISPLAY=" + server.Display() + " import -window " + window.id + " " + ShellQuote(shot)));
+  TRgbaImage screen;
+  TRgbaImage background;
+  TRgbaImage bar;
+  ASSERT_TRUE(DecodePicture(shot, screen));
+  ASSERT_TRUE(DecodePicture(SourcePath("games/sample/pictures/loading.png"), background));
+  ASSERT_TRUE(DecodePicture(SourcePath("games/sample/pictures/bar.png"), bar));
+  ASSERT_EQ(screen.width, 640);
+  ASSERT_EQ(screen.height, 480);
+  for (const auto& [x, y] :
+       std::vector<std::pair<int, int>>{{5, 5}, {320, 200}, {630, 470}, {62, 392}, {10, 412}})
+    EXPECT_EQ(screen.At(x, y) & 0xffffff, background.At(x, y) & 0xffffff) << x << "," << y;
+  // The bar lies at (70, 400) and has grown while the game loaded.
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{71, 401}, {150, 410}, {300, 420}})
+    EXPECT_EQ(screen.At(x, y) & 0xffffff, bar.At(x - 70, y - 400) & 0xffffff) << x << "," << y;
+
+  // A second copy for the same user returns at once.
+  const auto before = std::chrono::steady_clock::now();
+  const TExit second = Wait(Start(server, {"-w", Game()}), 10s);
+  EXPECT_TRUE(second.Exited(255)) << second.status;
+  EXPECT_LT(std::chrono::steady_clock::now() - before, 5s);
+  TWindow still;
+  EXPECT_TRUE(FindWindow(server.Display(), still));
+
+  kill(player, SIGTERM);
+  EXPECT_TRUE(Wait(player).Exited(0));
+}
+
+TEST_F(Player, TheWindowHasTheDecidedSizeForEachResolutionMode)
+{
+  struct TCase
+  {
+    std::string screen;
+    std::vector<std::string> args;
+    int width;
+    int height;
+    std::string warning;
+  };
+  const std::vector<TCase> cases = {
+      {"1280x1024x24", {"-w"}, 640, 480, ""},
+      {"1280x1024x24", {"-w", "-r", "800x600"}, 800, 600, ""},
+      {"1280x1024x24",
+       {"-w", "-r", "desktop"},
+       640,
+       480,
+       "Warning: The command line parameter 'resolution' can only be used in fullscreen mode. Parameter is "
+       "ignored."},
+      {"1280x1024x24", {}, 640, 480, ""},
+      {"1920x1080x24", {}, 1920, 1080, ""},
+      {"1280x1024x24", {"-r", "desktop"}, 1280, 1024, ""},
+      {"1920x1080x24", {"-r", "game"}, 640, 480, ""},
+  };
+  for (const TCase& c : cases)
+  {
+    SCOPED_TRACE(c.screen + (c.args.empty() ? std::string() : " " + c.args.back()));
+    TXServer server(c.screen);
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"-ll", "info", Game()});
+    RunShell("rm -f " + ShellQuote(GameFolder() + "/messages.log"));
+    const int run = fRuns;
+    const pid_t player = Start(server, args);
+    TWindow window;
+    ASSERT_TRUE(WaitUntilLoaded(server, window)) << Stderr(run);
+    EXPECT_EQ(window.width, c.width);
+    EXPECT_EQ(window.height, c.height);
+    if (!c.warning.empty())
+    {
+      EXPECT_NE(ReadFileBytes(GameFolder() + "/messages.log").find(c.warning), std::string::npos);
+    }
+    kill(player, SIGTERM);
+    EXPECT_TRUE(Wait(player).Exited(0));
+  }
+}
+
+TEST_F(Player, SigtermEndsCleanlyAndRewritesOnlyTheVolumeLines)
+{
+  TXServer server("1280x1024x24");
+  RunShell("mkdir -p " + ShellQuote(GameFolder()));
+  WriteFileBytes(GameFolder() + "/config.ini", "\xEF\xBB\xBF"
+                                               "# my settings\r\n"
+                                               "MusicVolume = 35\r\n"
+                                               "Intro = No\r\n"
+                                               "#SoundVolume = 20\r\n"
+                                               "GlobalVolume=80\r\n"
+                                               "Language = English\r\n");
+  const pid_t player = Start(server, {"-w", "-ll", "info", Game()});
+  TWindow window;
+  ASSERT_TRUE(WaitUntilLoaded(server, window)) << Stderr(0);
+  kill(player, SIGTERM);
+  EXPECT_TRUE(Wait(player).Exited(0));
+  EXPECT_EQ(ReadFileBytes(GameFolder() + "/config.ini"), "# my settings\n"
+                                                         "Intro = No\n"
+                                                         "#SoundVolume = 20\n"
+                                                         "Language = English\n"
+                                                         "MusicVolume = 35\n"
+                                                         "SoundVolume = 100\n"
+                                                         "SpeechVolume = 100\n"
+                                                         "MovieVolume = 100\n"
+                                                         "GlobalVolume = 80\n");
+}
+
+TEST_F(Player, SigsegvLeavesTheDumpTheLogLinesAndTheSignalStatus)
+{
+  TXServer server("1280x1024x24");
+  const pid_t player = Start(server, {"-w", "-ll", "info", Game()});
+  TWindow window;
+  ASSERT_TRUE(WaitUntilLoaded(server, window)) << Stderr(0);
+  kill(player, SIGSEGV);
+  const TExit result = Wait(player);
+  EXPECT_TRUE(result.Signalled(SIGSEGV)) << result.status;
+  const std::string dump = ReadFileBytes(GameFolder() + "/bsplayer.dmp");
+  EXPECT_EQ(dump.rfind("Brindlemar crash dump\nApplication: bsplayer\nSignal: 11 (SIGSEGV)\n", 0), 0u)
+      << dump;
+  const std::string log = ReadFileBytes(GameFolder() + "/messages.log");
+  EXPECT_NE(log.find(": Error: Abnormal program termination. Saved dump file to '" + GameFolder() +
+                     "/bsplayer.dmp'\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find(": Error: Executable: Brindlemar 3.7.1 (Build date: Sep 23 2012, Build 1150)\n"),
+            std::string::npos)
+      << log;
+}
