@@ -181,23 +181,6 @@ public:
   // fails.
   bool UpdateVersion(int version, bool fullScope);
 
-  // Loading a game (data/brindlemar_load_game.cpp). LoadGame reads project
-  // data (with change directory the file's folder becomes the current
-  // directory; the file is always opened by its full name relative to it),
-  // brings older data versions up to the current one and completes the
-  // load; false when the read fails (nothing else happens then), when the
-  // data are older than version 99 or when the game has no first character.
-  bool LoadGame(const wxFileName& fileName, const wxString& password, int loadScope, bool changeDirectory,
-                TSignalSlot* messageHandler);
-  // Reads savegame data (scope 2) and fills in what older versions lack.
-  bool LoadSaveGameData(const wxFileName& fileName, const wxString& password);
-  // Rewrites project data of the version read into the meaning of the
-  // current version (data/brindlemar_upgrade.cpp), then completes the load
-  // for every version; fullScope: the load had load scope 2. False for
-  // versions below 99 (logged, nothing changed) and when the completion
-  // fails.
-  bool UpdateVersion(int version, bool fullScope);
-
 protected:
   // For a derived container that empties itself in steps of its own.
   void SetClearing(bool clearing) { fClearing = clearing; }
