@@ -121,7 +121,9 @@ bool TGameControl::LoadGame(const wxString& path, const wxString& password, cons
     loading->Reset(fGameWidth, fGameHeight);
   SetupLoadingScreen();
 
-  if (!fGameData->Load(wxFileName(path), password, false, eLoadScopeRest, nullptr, this))
+  // The data file's folder becomes the current directory, so that the
+  // game's relative paths name its files.
+  if (!fGameData->LoadGame(wxFileName(path), password, eLoadScopeRest, true, this))
   {
     wxLogError("Error loading game data from file '%s'", fDataFileName.GetFullPath());
     return false;
