@@ -285,8 +285,22 @@ bool TBrindlemar::DeleteObject(const TBrindlemarObject& object)
   TBrindlemarObject parent = row.GetParent();
   if (!parent.IsInvalid())
   {
-    // The parent's owned link goes, and the row with it.
-    const bool removed = parent.ValidDataGroup()->RemoveLink(row.GetParentField(), row.GetId(), false);
+    // The parent's owned link goes, and the row with it. A link field that
+    // holds another row (a parent named by damaged data) is left alone: it
+    // would be cleared whatever it holds.
+    TDataGroup* parentGroup = parent.ValidDataGroup();
+    const TFieldDescription* field = parentGroup->GetTypeGroup()->FindField(row.GetParentField());
+    bool removed = false;
+    if (field != nullptr && field->GetValueType() == eValueLink)
+    {
+      void* slot = parentGroup->GetValueSlot(*field);
+      if (slot != nullptr && ValueAsLink(slot).GetTarget() == row.GetId())
+        removed = parentGroup->RemoveLink(row.GetParentField(), row.GetId(), false);
+    }
+    else
+    {
+      removed = parentGroup->RemoveLink(row.GetParentField(), row.GetId(), false);
+    }
     // A parent that does not hold the owned link (data from a file) must not
     // keep the row alive.
     if (!row.IsInvalid() && !IsBeingDeleted(row.GetId()))

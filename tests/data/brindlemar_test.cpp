@@ -324,3 +324,21 @@ TEST_F(Brindlemar, ClearAndReset)
   EXPECT_EQ(fGame.GetGameObject(), game);
   EXPECT_FALSE(game.IsInvalid());
 }
+
+TEST_F(Brindlemar, DamagedParentsStillDeleteOnlyTheRow)
+{
+  // Rows whose parent, as damaged data says, does not hold them.
+  TBrindlemarObject parent = fGame.AddNode("parent");
+  TBrindlemarObject single = fGame.AddChild(parent, eTestNodes, eNodeOwnedLink, "single");
+  TBrindlemarObject row = fGame.AddNode("row");
+  TBrindlemarObject other = fGame.AddNode("other");
+  row.SetParentId(parent.GetId(), eNodeOwnedLink);
+  other.SetParentId(parent.GetId(), eNodeChildren);
+  row.Delete();
+  other.Delete();
+  EXPECT_TRUE(row.IsInvalid());
+  EXPECT_TRUE(other.IsInvalid());
+  EXPECT_FALSE(single.IsInvalid());
+  EXPECT_EQ(parent.GetLink(eNodeOwnedLink), single);
+  EXPECT_EQ(CheckLinkRecords(fGame), "");
+}
