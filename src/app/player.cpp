@@ -272,6 +272,9 @@ void ShutdownPlayer()
     delete state.gameControl;
     state.gameControl = nullptr;
   }
+  // The script commands and the script state close here once the scripts
+  // run; then the data model's process-wide tables go, before the game data.
+  ReleaseDataModelTables();
   delete gameData;
   if (TGraphicsInterface* renderer = TGraphicsInterface::GetRenderer(); renderer != nullptr)
   {
