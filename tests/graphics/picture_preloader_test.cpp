@@ -100,8 +100,9 @@ protected:
   {
     for (TPictureIO* picture : fQueue.TakeLoaded())
     {
-      picture->CreateTexture(false);
+      // Logged first: making the texture releases the worker.
       fEvents.Add("texture " + picture->GetPathRef().GetName().utf8_string());
+      picture->CreateTexture(false);
     }
   }
 
