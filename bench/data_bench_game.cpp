@@ -2,7 +2,8 @@
 
 #include "data/type_group.h"
 
-namespace {
+namespace
+{
 
 TTypeGroup& RowsTypeGroup()
 {

@@ -12,7 +12,8 @@
 #include <random>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr int INDEXED_ROWS = 1000;
 constexpr int CREATED_ROWS = 100000;
@@ -38,8 +39,8 @@ std::vector<TLinkRecord> RandomRecords()
   std::vector<TLinkRecord> records;
   records.reserve(RECORDS);
   for (int i = 0; i < RECORDS; ++i)
-    records.push_back({TObjectId(object(random), table(random)), TObjectId(object(random), table(random)),
-                       field(random)});
+    records.push_back(
+        {TObjectId(object(random), table(random)), TObjectId(object(random), table(random)), field(random)});
   return records;
 }
 

@@ -9,7 +9,8 @@
 #include <algorithm>
 #include <tuple>
 
-namespace {
+namespace
+{
 
 auto RecordKey(const TLinkRecord& record)
 {
@@ -89,7 +90,8 @@ bool TBrindlemar::AddTable(int xmlTag, int tableId, const wxString& enumName, co
 {
   if (tableId < 0 || size_t(tableId) >= fTables.size())
   {
-    wxLogError("TBrindlemar::AddTable: table '%s' (id: %d) is outside the prepared tables", enumName, tableId);
+    wxLogError("TBrindlemar::AddTable: table '%s' (id: %d) is outside the prepared tables", enumName,
+               tableId);
     return false;
   }
   if (fTables[size_t(tableId)])
@@ -97,7 +99,8 @@ bool TBrindlemar::AddTable(int xmlTag, int tableId, const wxString& enumName, co
     wxLogError("TBrindlemar::AddTable: table '%s' (id: %d) already exists", enumName, tableId);
     return false;
   }
-  fTables[size_t(tableId)] = std::make_unique<TTable>(this, xmlTag, tableId, enumName, typeGroup, activeObjectField);
+  fTables[size_t(tableId)] =
+      std::make_unique<TTable>(this, xmlTag, tableId, enumName, typeGroup, activeObjectField);
   fDocumentOrder.push_back(fTables[size_t(tableId)].get());
   fPluralNames[pluralName] = tableId;
   fNames[size_t(tableId)] = std::make_unique<TNames>(TNames{enumName, singularName, pluralName});
@@ -381,7 +384,8 @@ TBrindlemarObject& TBrindlemar::CopyObject(TBrindlemarObject& created, const TBr
 }
 
 TBrindlemarObject& TBrindlemar::CopyObjectTree(TBrindlemarObject& created, const TBrindlemarObject& source,
-                                               const TBrindlemarObject& parent, int parentFieldId, bool keepIndex)
+                                               const TBrindlemarObject& parent, int parentFieldId,
+                                               bool keepIndex)
 {
   created.Assign(nullptr);
   TTable* table = GetTable(source.GetTableId());
@@ -413,7 +417,8 @@ TBrindlemarObject& TBrindlemar::CopyObjectTree(TBrindlemarObject& created, const
   return created;
 }
 
-void TBrindlemar::AddLinkRecord(const TObjectId& source, const TObjectId& target, int fieldId, bool keepSorted)
+void TBrindlemar::AddLinkRecord(const TObjectId& source, const TObjectId& target, int fieldId,
+                                bool keepSorted)
 {
   const TLinkRecord record{source, target, fieldId};
   if (fLinkRecords.empty())
@@ -537,8 +542,8 @@ void TBrindlemar::Clear()
 bool TBrindlemar::Reset()
 {
   if (!fGameObject && fGameTypeGroup != nullptr)
-    fGameObject = std::make_unique<TBrindlemarObject>(GAME_OBJECT_ID.objectId, 1, GAME_OBJECT_ID.tableId, this,
-                                                      fGameTypeGroup);
+    fGameObject = std::make_unique<TBrindlemarObject>(GAME_OBJECT_ID.objectId, 1, GAME_OBJECT_ID.tableId,
+                                                      this, fGameTypeGroup);
   Clear();
   return true;
 }

@@ -9,8 +9,8 @@
 #include "data/object_id.h"
 
 #include <cstdint>
-#include <memory>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include <wx/filename.h>
@@ -103,8 +103,10 @@ public:
   bool GetObjects(int tableId, TBrindlemarObjectList& list, bool byIndex) const;
   TBrindlemarObject& CreateObject(TBrindlemarObject& created, int tableId, const TBrindlemarObject& parent,
                                   int parentFieldId);
-  TBrindlemarObject& CreateSaveGameObject(TBrindlemarObject& created, int tableId, const TBrindlemarObject& owner);
-  TBrindlemarObject& GetActiveObject(TBrindlemarObject& found, int tableId, const TBrindlemarObject& owner) const;
+  TBrindlemarObject& CreateSaveGameObject(TBrindlemarObject& created, int tableId,
+                                          const TBrindlemarObject& owner);
+  TBrindlemarObject& GetActiveObject(TBrindlemarObject& found, int tableId,
+                                     const TBrindlemarObject& owner) const;
   void ClearSaveGameTable(int tableId);
   void ClearSaveGameTables();
   // Moves a row that has a parent among its siblings (TMoveMode).

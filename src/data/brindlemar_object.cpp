@@ -7,7 +7,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 template <typename TList> int CopyList(const TBrindlemarObject& object, int fieldId, int type, TList& out)
 {

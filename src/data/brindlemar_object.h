@@ -213,7 +213,10 @@ public:
   {
     return SetValue(fieldId, &value, eValuePoint, mode);
   }
-  bool SetRect(int fieldId, const TRect& value, int mode) { return SetValue(fieldId, &value, eValueRect, mode); }
+  bool SetRect(int fieldId, const TRect& value, int mode)
+  {
+    return SetValue(fieldId, &value, eValueRect, mode);
+  }
   bool SetSprite(int fieldId, const TSprite& value, int mode)
   {
     return SetValue(fieldId, &value, eValueSprite, mode);

@@ -9,7 +9,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 const wxString UNNAMED = "Unnamed";
 
@@ -294,7 +295,8 @@ bool TDataGroup::RemoveLink(int fieldId, const TObjectId& target, bool notify)
   else
   {
     TLinkList& list = ValueAsLinkList(slot);
-    auto it = std::find_if(list.begin(), list.end(), [&](const TLink& link) { return link.GetTarget() == target; });
+    auto it =
+        std::find_if(list.begin(), list.end(), [&](const TLink& link) { return link.GetTarget() == target; });
     if (it == list.end())
       return false;
     const TLink held = *it;
@@ -316,7 +318,8 @@ void TDataGroup::RemovePlainLinkTo(int fieldId, const TObjectId& target)
   void* slot = GetValueSlot(*field);
   if (slot == nullptr)
     return;
-  auto isPlainLinkToTarget = [&](const TLink& link) { return NeedsLinkRecord(link) && link.GetTarget() == target; };
+  auto isPlainLinkToTarget = [&](const TLink& link)
+  { return NeedsLinkRecord(link) && link.GetTarget() == target; };
   if (field->GetValueType() == eValueLink)
   {
     TLink& link = ValueAsLink(slot);
@@ -469,9 +472,9 @@ bool TDataGroup::NotifyListeners(int fieldId, int kind, const TObjectId* target)
   {
     if (entry.kind != kind)
       continue;
-    auto registered = std::find_if(fListeners.begin(), fListeners.end(), [&](const TListener& other) {
-      return other.listener == entry.listener && other.kind == entry.kind;
-    });
+    auto registered = std::find_if(fListeners.begin(), fListeners.end(),
+                                   [&](const TListener& other)
+                                   { return other.listener == entry.listener && other.kind == entry.kind; });
     if (registered == fListeners.end())
       continue;
     entry.listener->OnFieldChanged(kind, fieldId, target != nullptr ? &object : nullptr);

@@ -23,9 +23,9 @@ class TEventHandlerInterface;
 // How a setter treats an unchanged value and the listeners.
 enum TSetMode
 {
-  eSetAlways = 0,            // always assign, then notify
-  eSetIfChanged = 1,         // assign and notify only when the value differs
-  eSetIfChangedQuietly = 2,  // assign only when it differs, never notify
+  eSetAlways = 0,           // always assign, then notify
+  eSetIfChanged = 1,        // assign and notify only when the value differs
+  eSetIfChangedQuietly = 2, // assign only when it differs, never notify
 };
 
 class TDataGroup

@@ -10,7 +10,8 @@ TFieldDescription::TFieldDescription(int fieldId, int valueType, int projectFrom
 {
 }
 
-TFieldDescription::TFieldDescription(int fieldId, int valueType, int linkTable, int projectFrom, int projectTo)
+TFieldDescription::TFieldDescription(int fieldId, int valueType, int linkTable, int projectFrom,
+                                     int projectTo)
   : fFieldId(fieldId)
   , fLinkTable(linkTable)
   , fValueType(valueType)
@@ -19,8 +20,8 @@ TFieldDescription::TFieldDescription(int fieldId, int valueType, int linkTable, 
 {
 }
 
-TFieldDescription::TFieldDescription(int fieldId, int valueType, int appliesTo, int projectFrom, int projectTo,
-                                     int saveGameFrom, int saveGameTo)
+TFieldDescription::TFieldDescription(int fieldId, int valueType, int appliesTo, int projectFrom,
+                                     int projectTo, int saveGameFrom, int saveGameTo)
   : fFieldId(fieldId)
   , fValueType(valueType)
   , fProjectFrom(projectFrom)

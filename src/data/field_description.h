@@ -29,8 +29,8 @@ public:
   // A project link or link-list field whose links point into linkTable.
   TFieldDescription(int fieldId, int valueType, int linkTable, int projectFrom, int projectTo);
   // Any field: link table -2.
-  TFieldDescription(int fieldId, int valueType, int appliesTo, int projectFrom, int projectTo, int saveGameFrom,
-                    int saveGameTo);
+  TFieldDescription(int fieldId, int valueType, int appliesTo, int projectFrom, int projectTo,
+                    int saveGameFrom, int saveGameTo);
   TFieldDescription(const TFieldDescription&) = default;
   TFieldDescription& operator=(const TFieldDescription&) = default;
 

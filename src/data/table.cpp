@@ -8,7 +8,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 bool NameLess(const TBrindlemarObject* a, const TBrindlemarObject* b)
 {
@@ -48,9 +49,8 @@ int TTable::ReserveObjectId(int objectId)
 int TTable::FindPositionById(const TObjectId& id) const
 {
   auto it = std::lower_bound(fRows.begin(), fRows.end(), id.objectId,
-                             [](const std::unique_ptr<TBrindlemarObject>& row, int objectId) {
-                               return row->GetObjectId() < objectId;
-                             });
+                             [](const std::unique_ptr<TBrindlemarObject>& row, int objectId)
+                             { return row->GetObjectId() < objectId; });
   if (it == fRows.end() || (*it)->GetObjectId() != id.objectId)
     return -1;
   return int(it - fRows.begin());
@@ -70,7 +70,8 @@ bool TTable::FindOrReport(const TObjectId& id, TBrindlemarObject& found, bool qu
     return true;
   }
   if (!quiet)
-    wxLogWarning("%s", "Error: can't find object " + LongToString(id.objectId) + " in table " + GetXMLName(fXMLTag));
+    wxLogWarning("%s", "Error: can't find object " + LongToString(id.objectId) + " in table " +
+                           GetXMLName(fXMLTag));
   return false;
 }
 
@@ -115,10 +116,9 @@ void TTable::MergePendingRows()
 
 size_t TTable::NameLowerBound(const wxString& name, size_t from) const
 {
-  auto it = std::lower_bound(fNameIndex.begin() + std::ptrdiff_t(std::min(from, fNameIndex.size())),
-                             fNameIndex.end(), name, [](const TBrindlemarObject* row, const wxString& key) {
-                               return row->GetName().compare(key) < 0;
-                             });
+  auto it = std::lower_bound(
+      fNameIndex.begin() + std::ptrdiff_t(std::min(from, fNameIndex.size())), fNameIndex.end(), name,
+      [](const TBrindlemarObject* row, const wxString& key) { return row->GetName().compare(key) < 0; });
   return size_t(it - fNameIndex.begin());
 }
 
@@ -193,15 +193,16 @@ void TTable::UpdateNameIndex(const TBrindlemarObject& row, int hint)
   if (fNameIndex.empty())
     fNameIndex.push_back(registered);
   else
-    fNameIndex.insert(fNameIndex.begin() + std::ptrdiff_t(NameLowerBound(registered->GetName(), 0)), registered);
+    fNameIndex.insert(fNameIndex.begin() + std::ptrdiff_t(NameLowerBound(registered->GetName(), 0)),
+                      registered);
 }
 
 bool TTable::GetActiveObject(const TObjectId& object, TBrindlemarObject& found) const
 {
   if (fActiveObjectField == -1)
   {
-    wxLogWarning("TTable::GetActiveObject: table %s (id: %d) does not store active objects", GetXMLName(fXMLTag),
-                 fXMLTag);
+    wxLogWarning("TTable::GetActiveObject: table %s (id: %d) does not store active objects",
+                 GetXMLName(fXMLTag), fXMLTag);
     return false;
   }
   for (const auto& row : fRows)
@@ -338,7 +339,8 @@ void TTable::ClearIfSaveGameOnly()
     Clear();
 }
 
-bool TTable::GetSiblings(const TBrindlemarObject& row, TBrindlemarObjectList& siblings, size_t& position) const
+bool TTable::GetSiblings(const TBrindlemarObject& row, TBrindlemarObjectList& siblings,
+                         size_t& position) const
 {
   TBrindlemarObject parent = row.GetParent();
   if (parent.IsInvalid())

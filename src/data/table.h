@@ -67,8 +67,8 @@ public:
   // A new row under the parent's field: index one more than the largest
   // index in the parent's link list (or the object id), the table's next
   // object id, the owned link from the parent, the defaults when asked.
-  TBrindlemarObject& CreateObject(TBrindlemarObject& created, const TBrindlemarObject& parent, int parentFieldId,
-                                  bool applyDefaults);
+  TBrindlemarObject& CreateObject(TBrindlemarObject& created, const TBrindlemarObject& parent,
+                                  int parentFieldId, bool applyDefaults);
   // A new run-time row linked to the owner through the active-object field.
   TBrindlemarObject& CreateSaveGameObject(TBrindlemarObject& created, const TBrindlemarObject& owner);
   // A row for the reader: object id -1, index = the number of rows before it.

@@ -9,8 +9,8 @@
 TTypeGroup::TFieldIndexEntry* TTypeGroup::sFieldIndex = nullptr;
 int32_t TTypeGroup::sFieldIndexSize = 0;
 
-TTypeGroup::TTypeGroup(int rowTag, int tableId, int appliesTo, int projectFrom, int projectTo, int saveGameFrom,
-                       int saveGameTo)
+TTypeGroup::TTypeGroup(int rowTag, int tableId, int appliesTo, int projectFrom, int projectTo,
+                       int saveGameFrom, int saveGameTo)
   : fTableId(tableId)
   , fAppliesTo(appliesTo)
   , fRowTag(rowTag)

@@ -5,7 +5,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 template <typename T> T*& Held(void* slot)
 {

@@ -9,7 +9,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 class BrindlemarObject : public ::testing::Test
 {
@@ -46,9 +47,15 @@ TEST_F(BrindlemarObject, KindsOfHandleAndEquality)
   TBrindlemarObject registered;
   ASSERT_TRUE(fGame.GetObject(row.GetId(), registered, false));
   const TCase cases[] = {
-    {empty, TBrindlemarObject(), true}, {any, TBrindlemarObject(true), true}, {any, empty, false},
-    {empty, any, false},                {any, row, false},                    {empty, row, false},
-    {row, copy, true},                  {row, other, false},                  {*registered.Resolve(), copy, true},
+      {empty, TBrindlemarObject(), true},
+      {any, TBrindlemarObject(true), true},
+      {any, empty, false},
+      {empty, any, false},
+      {any, row, false},
+      {empty, row, false},
+      {row, copy, true},
+      {row, other, false},
+      {*registered.Resolve(), copy, true},
   };
   for (const TCase& c : cases)
     EXPECT_EQ(c.a == c.b, c.equal) << c.a.GetObjectId() << " " << c.b.GetObjectId();
@@ -72,7 +79,7 @@ TEST_F(BrindlemarObject, DeletingEmptiesEveryCopyForGood)
   std::vector<std::unique_ptr<TBrindlemarObject>> copies;
   for (int i = 0; i < 5; ++i)
     copies.push_back(std::make_unique<TBrindlemarObject>(row));
-  copies.erase(copies.begin() + 2);  // copies leave in any order
+  copies.erase(copies.begin() + 2); // copies leave in any order
   EXPECT_EQ(row.Resolve()->GetCopyCount(), 5u);
 
   row.Delete();
@@ -146,7 +153,7 @@ TEST_F(BrindlemarObject, NamesAndNamePaths)
   EXPECT_EQ(leaf.GetNamePath(0), "leaf");
   EXPECT_EQ(leaf.GetNamePath(1), "middle: leaf");
   EXPECT_EQ(leaf.GetNamePath(5), "top: middle: leaf");
-  EXPECT_EQ(top.GetNamePath(5), "top");  // the game object is never named
+  EXPECT_EQ(top.GetNamePath(5), "top"); // the game object is never named
   EXPECT_EQ(leaf.GetParent(), middle);
   EXPECT_EQ(leaf.GetParentField(), eNodeChildren);
   EXPECT_TRUE(TBrindlemarObject().GetParent().IsInvalid());

@@ -8,7 +8,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 class Brindlemar : public ::testing::Test
 {
@@ -63,7 +64,8 @@ TEST_F(Brindlemar, TableNamesAndIds)
                                       "Invalid identifier: 3", "Invalid identifier: -7"}));
 
   log.Clear();
-  EXPECT_FALSE(fGame.AddTable(200, eTestLeaves, "eTwice", "Twice", "Twices", &TTestGame::NodesTypeGroup(), -1));
+  EXPECT_FALSE(
+      fGame.AddTable(200, eTestLeaves, "eTwice", "Twice", "Twices", &TTestGame::NodesTypeGroup(), -1));
   EXPECT_EQ(log.GetTexts(LOG_LEVEL_ERROR),
             std::vector<std::string>{"TBrindlemar::AddTable: table 'eTwice' (id: 1) already exists"});
   EXPECT_EQ(fGame.GetTablePluralName(eTestLeaves, false), "Leaves");
@@ -218,7 +220,7 @@ TEST_F(Brindlemar, CopyingATree)
   fGame.CopyObject(copy, source, parent, eNodeChildren);
   EXPECT_NE(copy, source);
   EXPECT_EQ(copy.GetName(), "source");
-  EXPECT_EQ(copy.GetIndex(), 7);  // after the largest index in the parent's list
+  EXPECT_EQ(copy.GetIndex(), 7); // after the largest index in the parent's list
   EXPECT_EQ(copy.GetInt(eNodeInt), 42);
   EXPECT_EQ(copy.GetLink(eNodeLink), target);
   EXPECT_EQ(copy.GetParent(), parent);

@@ -7,7 +7,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 class DataGroup : public ::testing::Test
 {
@@ -37,9 +38,8 @@ TEST_F(DataGroup, SetterModesAndNotifications)
     bool notified;
   };
   const TCase cases[] = {
-    {eSetAlways, true, true},           {eSetAlways, false, true},
-    {eSetIfChanged, true, false},       {eSetIfChanged, false, true},
-    {eSetIfChangedQuietly, true, false}, {eSetIfChangedQuietly, false, false},
+      {eSetAlways, true, true},     {eSetAlways, false, true},           {eSetIfChanged, true, false},
+      {eSetIfChanged, false, true}, {eSetIfChangedQuietly, true, false}, {eSetIfChangedQuietly, false, false},
   };
   for (const TCase& c : cases)
   {
@@ -79,19 +79,21 @@ TEST_F(DataGroup, GetValueWarnings)
   TLogCapture log;
   SetLogLevel(LOG_LEVEL_INFO);
   EXPECT_EQ(row.GetInt(eLeafInt), 0);
-  EXPECT_EQ(log.GetTexts(), (std::vector<std::string>{
-                              "Tried to access invalid field. Field T40 (id: 40) does not exist in table T102 (id: 102).",
-                              "TDataGroup::GetValue: Cannot find field in object: T40", "value for int is NULL"}));
+  EXPECT_EQ(log.GetTexts(),
+            (std::vector<std::string>{
+                "Tried to access invalid field. Field T40 (id: 40) does not exist in table T102 (id: 102).",
+                "TDataGroup::GetValue: Cannot find field in object: T40", "value for int is NULL"}));
   log.Clear();
   EXPECT_EQ(row.GetFloat(eNodeInt), 0.0f);
-  EXPECT_EQ(log.GetTexts(), (std::vector<std::string>{"TDataGroup::GetValue: Cannot find field in object: T11",
-                                                      "value for float is NULL"}));
+  EXPECT_EQ(log.GetTexts(),
+            (std::vector<std::string>{"TDataGroup::GetValue: Cannot find field in object: T11",
+                                      "value for float is NULL"}));
 
   // A legacy field without a legacy block.
   TTypeGroup& nodes = TTestGame::NodesTypeGroup();
   fGame.CreateTypeGroups(90);
   nodes.AddField(TFieldDescription(34, eValueInt, -1, 100));
-  TDataGroup& group = Group(row);  // made before the field existed: no legacy block
+  TDataGroup& group = Group(row); // made before the field existed: no legacy block
   log.Clear();
   EXPECT_EQ(group.GetValue(34, eValueInt), nullptr);
   EXPECT_EQ(log.GetTexts(), std::vector<std::string>{"TDataGroup::GetValue: empty field"});
@@ -110,7 +112,7 @@ TEST_F(DataGroup, StoringLinks)
   EXPECT_TRUE(HasRecord(row, target, eNodeLink));
   ASSERT_EQ(listener.calls.size(), 1u);
   EXPECT_TRUE(listener.calls[0].hasObject);
-  EXPECT_FALSE(listener.calls[0].objectValid);  // the previous target: none
+  EXPECT_FALSE(listener.calls[0].objectValid); // the previous target: none
 
   // The same link again: no change, nobody told.
   EXPECT_TRUE(group.SetLink(eNodeLink, target.GetId(), true));
@@ -146,10 +148,10 @@ TEST_F(DataGroup, ReplacingAnOwnedLinkDeletesTheOldTreeAndNotifiesTwice)
   EXPECT_TRUE(grandchild.IsInvalid());
   EXPECT_EQ(row.GetLink(eNodeOwnedLink), other);
   ASSERT_EQ(listener.calls.size(), 2u);
-  EXPECT_TRUE(listener.calls[0].objectValid);  // told by the removal, the old target still there
+  EXPECT_TRUE(listener.calls[0].objectValid); // told by the removal, the old target still there
   EXPECT_EQ(listener.calls[0].objectId, childId);
   EXPECT_TRUE(listener.calls[1].hasObject);
-  EXPECT_FALSE(listener.calls[1].objectValid);  // told by the store: it is gone now
+  EXPECT_FALSE(listener.calls[1].objectValid); // told by the store: it is gone now
   EXPECT_TRUE(HasRecord(row, other, eNodeOwnedLink));
 }
 
@@ -247,13 +249,14 @@ TEST_F(DataGroup, ListenersRegistrationAndReset)
 
   // A listener removed by another while they are told is not called.
   order.clear();
-  second.action = [&](int) {
+  second.action = [&](int)
+  {
     order.push_back(&second);
     row.RemoveEventHandler(&first);
   };
   row.SetInt(eNodeInt, 2, eSetAlways);
   EXPECT_EQ(order, std::vector<TRecordingListener*>{&second});
-  row.RemoveEventHandler(&first);  // none left: nothing happens
+  row.RemoveEventHandler(&first); // none left: nothing happens
 
   // Other change kinds are not called.
   TRecordingListener other;
@@ -278,21 +281,23 @@ TEST_F(DataGroup, ListenerMayDeleteTheRowThatToldIt)
     std::function<void(TBrindlemarObject&, TBrindlemarObject&)> change;
   };
   const TCase cases[] = {
-    {"set value", [](TBrindlemarObject& row, TBrindlemarObject&) { row.SetInt(eNodeInt, 1, eSetAlways); }},
-    {"store link", [](TBrindlemarObject& row, TBrindlemarObject& t) { row.SetLink(eNodeLink, t, true); }},
-    {"replace owned link",
-     [](TBrindlemarObject& row, TBrindlemarObject& t) { row.SetLink(eNodeOwnedLink, t, true); }},
-    {"remove link",
-     [](TBrindlemarObject& row, TBrindlemarObject& t) {
-       row.SetLink(eNodeLink, t, false);
-       row.RemoveLink(eNodeLink, t.GetId(), true);
-     }},
-    {"any link", [](TBrindlemarObject& row, TBrindlemarObject&) { row.SetLinkAny(eNodeLink, true); }},
-    {"link list", [](TBrindlemarObject& row, TBrindlemarObject& t) {
-       TBrindlemarObjectList list;
-       list.Add(t);
-       row.SetLinkList(eNodeLinks, list, true);
-     }}};
+      {"set value", [](TBrindlemarObject& row, TBrindlemarObject&) { row.SetInt(eNodeInt, 1, eSetAlways); }},
+      {"store link", [](TBrindlemarObject& row, TBrindlemarObject& t) { row.SetLink(eNodeLink, t, true); }},
+      {"replace owned link",
+       [](TBrindlemarObject& row, TBrindlemarObject& t) { row.SetLink(eNodeOwnedLink, t, true); }},
+      {"remove link",
+       [](TBrindlemarObject& row, TBrindlemarObject& t)
+       {
+         row.SetLink(eNodeLink, t, false);
+         row.RemoveLink(eNodeLink, t.GetId(), true);
+       }},
+      {"any link", [](TBrindlemarObject& row, TBrindlemarObject&) { row.SetLinkAny(eNodeLink, true); }},
+      {"link list", [](TBrindlemarObject& row, TBrindlemarObject& t)
+       {
+         TBrindlemarObjectList list;
+         list.Add(t);
+         row.SetLinkList(eNodeLinks, list, true);
+       }}};
   for (const TCase& c : cases)
   {
     TBrindlemarObject row = Node("row");
@@ -335,7 +340,7 @@ TEST_F(DataGroup, CopyValuesLeavesOwnedLinksAndKeepsRecords)
 
   Group(copy).CopyValues(Group(source), false, nullptr);
   EXPECT_EQ(copy.GetInt(eNodeInt), 3);
-  EXPECT_EQ(copy.GetListSize(eNodeChildren), 0);  // owned: left out
+  EXPECT_EQ(copy.GetListSize(eNodeChildren), 0); // owned: left out
   EXPECT_TRUE(HasRecord(copy, target, eNodeLinks));
   EXPECT_TRUE(listener.calls.empty());
   EXPECT_EQ(fGame.GetLinkRecords().size(), 4u);
@@ -348,7 +353,7 @@ TEST_F(DataGroup, LegacyBlocksAreFreedWithTheLayoutTheyWereMadeWith)
   nodes.AddField(TFieldDescription(34, eValueLink, -1, 100));
   nodes.AddField(TFieldDescription(35, eValueString, -1, 100));
   TBrindlemarObject target = Node("target");
-  TBrindlemarObject row = Node("row");  // made while version 90 is read: with a legacy block
+  TBrindlemarObject row = Node("row"); // made while version 90 is read: with a legacy block
   ASSERT_TRUE(Group(row).HasLegacyBlock());
   EXPECT_TRUE(Group(row).SetLink(34, target.GetId(), false));
   ValueAsString(Group(row).GetValue(35, eValueString)) = wxString('x', 100);
@@ -360,7 +365,7 @@ TEST_F(DataGroup, LegacyBlocksAreFreedWithTheLayoutTheyWereMadeWith)
   nodes.AddField(TFieldDescription(37, eValueInt, -1, 100));
   {
     TLogCapture log;
-    EXPECT_EQ(Group(row).GetValue(36, eValueInt), nullptr);  // not in the block the row holds
+    EXPECT_EQ(Group(row).GetValue(36, eValueInt), nullptr); // not in the block the row holds
   }
   fGame.CreateTypeGroups(CURRENT_DATA_VERSION);
   fGame.FreeLegacyBlocks();

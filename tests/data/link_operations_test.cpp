@@ -11,7 +11,8 @@
 #include <algorithm>
 #include <random>
 
-namespace {
+namespace
+{
 
 class TRandomLinks
 {
@@ -22,7 +23,8 @@ public:
     for (int i = 0; i < 12; ++i)
       fRows.push_back(fGame.AddNode(wxString::Format("node%d", i)));
     for (int i = 0; i < 6; ++i)
-      fRows.push_back(fGame.AddChild(fRows[size_t(i)], eTestLeaves, eNodeChildren, wxString::Format("leaf%d", i)));
+      fRows.push_back(
+          fGame.AddChild(fRows[size_t(i)], eTestLeaves, eNodeChildren, wxString::Format("leaf%d", i)));
     fRows.push_back(fGame.GetGameObject());
   }
 
@@ -46,8 +48,9 @@ public:
       if (row.GetTableId() == tableId && !row.IsInvalid())
         return row;
     }
-    fRows.push_back(tableId == eTestNodes ? fGame.AddNode("extra")
-                                          : fGame.AddChild(RowOf(eTestNodes), tableId, eNodeChildren, "extra"));
+    fRows.push_back(tableId == eTestNodes
+                        ? fGame.AddNode("extra")
+                        : fGame.AddChild(RowOf(eTestNodes), tableId, eNodeChildren, "extra"));
     return fRows.back();
   }
   TBrindlemarObject Node() { return RowOf(eTestNodes); }
@@ -118,14 +121,15 @@ public:
     switch (Pick(9))
     {
     case 0:
-      fRows.push_back(fGame.AddChild(row.GetTableId() == eTestNodes ? row : Node(), Coin() ? eTestNodes : eTestLeaves,
-                                     eNodeChildren, "new"));
+      fRows.push_back(fGame.AddChild(row.GetTableId() == eTestNodes ? row : Node(),
+                                     Coin() ? eTestNodes : eTestLeaves, eNodeChildren, "new"));
       break;
     case 1:
     {
       TBrindlemarObject copy;
       TBrindlemarObject parent = Node();
-      fGame.CopyObject(copy, row, parent, row.GetTableId() == eTestLeaves || Coin() ? eNodeChildren : eNodeOwnedLink);
+      fGame.CopyObject(copy, row, parent,
+                       row.GetTableId() == eTestLeaves || Coin() ? eNodeChildren : eNodeOwnedLink);
       fRows.push_back(copy);
       break;
     }
@@ -158,8 +162,9 @@ public:
       break;
     }
     // Keep some rows alive: new nodes replace the ones that are gone.
-    fRows.erase(std::remove_if(fRows.begin(), fRows.end(), [](const TBrindlemarObject& r) { return r.IsInvalid(); }),
-                fRows.end());
+    fRows.erase(
+        std::remove_if(fRows.begin(), fRows.end(), [](const TBrindlemarObject& r) { return r.IsInvalid(); }),
+        fRows.end());
     while (fRows.size() < 12)
       fRows.insert(fRows.begin(), fGame.AddNode("refill"));
     while (fRows.size() > 60)

@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 class Table : public ::testing::Test
 {
@@ -93,7 +94,7 @@ TEST_F(Table, NameLookups)
   EXPECT_TRUE(fNodes.FindByName("Attic", found));
   EXPECT_TRUE(fNodes.IsNameIndexBuilt());
   EXPECT_EQ(found, renamedEarly);
-  EXPECT_FALSE(fNodes.FindByName("door", found));  // case-sensitive
+  EXPECT_FALSE(fNodes.FindByName("door", found)); // case-sensitive
   EXPECT_EQ(found, renamedEarly);
   EXPECT_TRUE(fNodes.FindByName("Door", found));
   EXPECT_EQ(found, door);
@@ -105,7 +106,7 @@ TEST_F(Table, NameLookups)
   TBrindlemarObject later = fGame.AddNode("Cellar");
   TBrindlemarObject duplicate = fGame.AddNode("Gate");
   TBrindlemarObject& read = Read(fNodes, 50, "Bridge");
-  later.SetName("Basement");  // still pending: placed by the merge
+  later.SetName("Basement"); // still pending: placed by the merge
   for (const char* name : {"Basement", "Bridge", "Gate", "Window", "Attic"})
     EXPECT_TRUE(fNodes.FindByName(name, found)) << name;
   EXPECT_TRUE(fNodes.FindByName("Bridge", found));
@@ -191,7 +192,8 @@ TEST_F(Table, Warnings)
   TLogCapture log;
   TBrindlemarObject found;
   EXPECT_FALSE(fNodes.FindOrReport(TObjectId(5, eTestNodes), found, false));
-  EXPECT_EQ(log.GetTexts(LOG_LEVEL_WARNING), std::vector<std::string>{"Error: can't find object 5 in table T101"});
+  EXPECT_EQ(log.GetTexts(LOG_LEVEL_WARNING),
+            std::vector<std::string>{"Error: can't find object 5 in table T101"});
   log.Clear();
   EXPECT_FALSE(fNodes.FindOrReport(TObjectId(5, eTestNodes), found, true));
   EXPECT_TRUE(log.GetLines().empty());
@@ -200,12 +202,14 @@ TEST_F(Table, Warnings)
   TBrindlemarObject created;
   fNodes.CreateSaveGameObject(created, owner);
   EXPECT_FALSE(created.IsInvalid());
-  EXPECT_EQ(log.GetTexts(LOG_LEVEL_WARNING), std::vector<std::string>{
-                                               "TTable::CreateSaveGameObject: table T101 (id: 101) does not store savegame objects"});
+  EXPECT_EQ(log.GetTexts(LOG_LEVEL_WARNING),
+            std::vector<std::string>{
+                "TTable::CreateSaveGameObject: table T101 (id: 101) does not store savegame objects"});
   log.Clear();
   EXPECT_FALSE(fNodes.GetActiveObject(owner.GetId(), found));
   EXPECT_EQ(log.GetTexts(LOG_LEVEL_WARNING),
-            std::vector<std::string>{"TTable::GetActiveObject: table T101 (id: 101) does not store active objects"});
+            std::vector<std::string>{
+                "TTable::GetActiveObject: table T101 (id: 101) does not store active objects"});
 }
 
 TEST_F(Table, ActiveObjects)
@@ -222,7 +226,7 @@ TEST_F(Table, ActiveObjects)
   EXPECT_TRUE(fGame.GetActiveObject(found, 40, first).IsInvalid());
   EXPECT_TRUE(fActives.IsSaveGameOnly());
 
-  fGame.ClearSaveGameTable(eTestNodes);  // not savegame-only: kept
+  fGame.ClearSaveGameTable(eTestNodes); // not savegame-only: kept
   EXPECT_EQ(fGame.GetObjectCount(eTestNodes), 2);
   fGame.ClearSaveGameTables();
   EXPECT_EQ(fGame.GetObjectCount(eTestActives), 0);

@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 constexpr int TAG = 110;
 constexpr int TABLE = 7;
@@ -47,18 +48,18 @@ TEST_F(TypeGroup, AddFieldPlacesEachVersionCase)
     bool present;
   };
   const TCase cases[] = {
-    {"new field read from older data", TFieldDescription(1, eValueInt, 23, -1), 20, true, false, false},
-    {"field of the version read only", TFieldDescription(1, eValueInt, -1, 100), 90, true, true, true},
-    {"field neither version has", TFieldDescription(1, eValueInt, -1, 100), 120, false, false, false},
-    {"field both versions have", TFieldDescription(1, eValueInt, -1, -1), 90, true, false, true},
-    {"both kinds: larger from", TFieldDescription(1, eValueInt, eAppliesToBoth, 1, -1, 100, -1), 50, true, false,
-     false},
-    {"both kinds: present from 100", TFieldDescription(1, eValueInt, eAppliesToBoth, 1, -1, 100, -1), 100, true,
-     false, true},
-    {"both kinds: larger to", TFieldDescription(1, eValueInt, eAppliesToBoth, -1, 50, -1, 120), 110, true, true,
-     true},
-    {"savegame field by its savegame range", TFieldDescription(1, eValueInt, eAppliesToSaveGame, 1, 2, -1, 99),
-     98, true, true, true},
+      {"new field read from older data", TFieldDescription(1, eValueInt, 23, -1), 20, true, false, false},
+      {"field of the version read only", TFieldDescription(1, eValueInt, -1, 100), 90, true, true, true},
+      {"field neither version has", TFieldDescription(1, eValueInt, -1, 100), 120, false, false, false},
+      {"field both versions have", TFieldDescription(1, eValueInt, -1, -1), 90, true, false, true},
+      {"both kinds: larger from", TFieldDescription(1, eValueInt, eAppliesToBoth, 1, -1, 100, -1), 50, true,
+       false, false},
+      {"both kinds: present from 100", TFieldDescription(1, eValueInt, eAppliesToBoth, 1, -1, 100, -1), 100,
+       true, false, true},
+      {"both kinds: larger to", TFieldDescription(1, eValueInt, eAppliesToBoth, -1, 50, -1, 120), 110, true,
+       true, true},
+      {"savegame field by its savegame range",
+       TFieldDescription(1, eValueInt, eAppliesToSaveGame, 1, 2, -1, 99), 98, true, true, true},
   };
   for (const TCase& c : cases)
   {
@@ -90,7 +91,7 @@ TEST_F(TypeGroup, SlotsFollowEachOtherInEachBlock)
 
   const int pointer = int(sizeof(void*));
   EXPECT_EQ(group.GetField(1).GetSlotOffset(), 0);
-  EXPECT_EQ(group.GetField(2).GetSlotOffset(), 4);  // ints are aligned
+  EXPECT_EQ(group.GetField(2).GetSlotOffset(), 4); // ints are aligned
   EXPECT_EQ(group.GetField(4).GetSlotOffset(), 8);
   EXPECT_EQ(group.GetField(6).GetSlotOffset(), 16);
   EXPECT_EQ(group.GetDataSize(), 32);
@@ -106,7 +107,7 @@ TEST_F(TypeGroup, InvalidFieldLookupsWarnAndGiveTheEmptyDescription)
   TLogCapture log;
   TTypeGroup group(TAG, TABLE, -1, -1);
   group.Reset(120, CURRENT_DATA_VERSION);
-  group.AddField(TFieldDescription(50, eValueInt, -1, 100));  // not in this build
+  group.AddField(TFieldDescription(50, eValueInt, -1, 100)); // not in this build
   group.AddField(TFieldDescription(51, eValueInt, -1, -1));
 
   TTypeGroup other(TAG + 1, TABLE + 1, -1, -1);
@@ -123,9 +124,9 @@ TEST_F(TypeGroup, InvalidFieldLookupsWarnAndGiveTheEmptyDescription)
     EXPECT_EQ(group.GetFieldType(id), -1);
     const std::string name = id > 0 && id <= 749 ? "T" + std::to_string(id) : "";
     EXPECT_TRUE(log.Has("Tried to access invalid field. Field " + name + " (id: " + std::to_string(id) +
-                          ") does not exist in table T110 (id: 110).",
+                            ") does not exist in table T110 (id: 110).",
                         LOG_LEVEL_WARNING))
-      << id;
+        << id;
   }
   log.Clear();
   EXPECT_EQ(group.GetFieldType(51), eValueInt);
@@ -149,7 +150,8 @@ TEST_F(TypeGroup, EntriesOfAnEarlierBuildNeverReachAnotherField)
 TEST_F(TypeGroup, PermuteFieldsOncePerBuildWithTheSeed)
 {
   TTypeGroup group(TAG, TABLE, -1, -1);
-  auto build = [&] {
+  auto build = [&]
+  {
     group.Reset(CURRENT_DATA_VERSION, CURRENT_DATA_VERSION);
     for (int id : {1, 2, 3, 4})
       group.AddField(TFieldDescription(id, eValueInt, -1, -1));
@@ -190,10 +192,10 @@ TEST_F(TypeGroup, SelectFieldsByKindLinksAndLegacy)
   TTypeGroup both(TAG, TABLE, eAppliesToBoth, -1, -1, -1, -1);
   both.Reset(90, CURRENT_DATA_VERSION);
   both.AddField(TFieldDescription(1, eValueInt, -1, -1));
-  both.AddField(TFieldDescription(2, eValueLink, -1, 100));                                   // legacy
+  both.AddField(TFieldDescription(2, eValueLink, -1, 100)); // legacy
   both.AddField(TFieldDescription(3, eValueLinkList, eAppliesToSaveGame, -1, -1, -1, -1));
   both.AddField(TFieldDescription(4, eValueInt, eAppliesToBoth, -1, -1, -1, -1));
-  both.AddField(TFieldDescription(5, eValueInt, 100, -1));                                    // not in the file
+  both.AddField(TFieldDescription(5, eValueInt, 100, -1)); // not in the file
 
   both.SelectFields(false, false, false);
   EXPECT_EQ(SelectedIds(both), (std::vector<int>{1, 2, 4}));
@@ -231,7 +233,7 @@ TEST_F(TypeGroup, TableInFileAndCallbacks)
   int defaults = 0;
   int state = 0;
   TTypeGroup group(TAG, TABLE, -1, -1);
-  group.ApplyDefaults(row);  // no callbacks: nothing happens
+  group.ApplyDefaults(row); // no callbacks: nothing happens
   group.SetDefaultsCallback([&](TBrindlemarObject& r) { defaults += r.GetInt(eNodeInt); });
   group.SetStateInitializer([&](TBrindlemarObject&) { ++state; });
   group.ApplyDefaults(row);

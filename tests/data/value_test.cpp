@@ -7,7 +7,8 @@
 #include <cstring>
 #include <functional>
 
-namespace {
+namespace
+{
 
 // One value slot of any type with its held value freed at the end.
 class TSlot
@@ -48,7 +49,7 @@ TEST(Value, SlotWidths)
 TEST(Value, StartAndResetValues)
 {
   TSlot point(eValuePoint), rect(eValueRect), integer(eValueInt), real(eValueFloat), text(eValueString),
-    sprite(eValueSprite), link(eValueLink), list(eValueIntList);
+      sprite(eValueSprite), link(eValueLink), list(eValueIntList);
   EXPECT_EQ(ValueAsPoint(point.Get()), (TPoint{0, 0}));
   EXPECT_EQ(ValueAsRect(rect.Get()), (TRect{0, 0, 0, 0}));
   EXPECT_EQ(ValueAsInt(integer.Get()), -1);
@@ -62,9 +63,14 @@ TEST(Value, StartAndResetValues)
   ValueAsSprite(sprite.Get()).SetPause(9);
   ValueAsLink(link.Get()) = A;
   ValueAsIntList(list.Get()) = {1, 2};
-  for (auto [type, slot] : {std::pair{eValuePoint, point.Get()}, {eValueRect, rect.Get()},
-                            {eValueInt, integer.Get()}, {eValueFloat, real.Get()}, {eValueString, text.Get()},
-                            {eValueSprite, sprite.Get()}, {eValueLink, link.Get()}, {eValueIntList, list.Get()}})
+  for (auto [type, slot] : {std::pair{eValuePoint, point.Get()},
+                            {eValueRect, rect.Get()},
+                            {eValueInt, integer.Get()},
+                            {eValueFloat, real.Get()},
+                            {eValueString, text.Get()},
+                            {eValueSprite, sprite.Get()},
+                            {eValueLink, link.Get()},
+                            {eValueIntList, list.Get()}})
     ResetValue(type, slot);
   EXPECT_EQ(ValueAsPoint(point.Get()), (TPoint{-1, -1}));
   EXPECT_EQ(ValueAsRect(rect.Get()), (TRect{-1, -1, -1, -1}));
@@ -81,11 +87,11 @@ TEST(Value, LinkEquality)
   const TLink anyA(true);
   TLink anyB(true);
   anyB.Set(3, 4, 77, true, true);
-  EXPECT_EQ(anyA, anyB);                        // any-links match whatever they hold
-  EXPECT_FALSE(anyA == TLink());                // never a link that is not one, not even {-1, -1}
+  EXPECT_EQ(anyA, anyB);         // any-links match whatever they hold
+  EXPECT_FALSE(anyA == TLink()); // never a link that is not one, not even {-1, -1}
   EXPECT_FALSE(TLink() == anyA);
-  EXPECT_FALSE(A == TLink({1, 0}, 5, true));    // owned against plain
-  EXPECT_FALSE(A == TLink({1, 0}, 6, false));   // another field
+  EXPECT_FALSE(A == TLink({1, 0}, 5, true));  // owned against plain
+  EXPECT_FALSE(A == TLink({1, 0}, 6, false)); // another field
   EXPECT_EQ(A, TLink({1, 0}, 5, false));
   TLink link;
   link.Set(1, 0, 5, true, false);
@@ -107,54 +113,63 @@ TEST(Value, ValuesDifferRules)
   };
   const TLinkList ab{A, B}, ba{B, A}, aa{A, A};
   const TFloatList f12{1, 2}, f21{2, 1};
-  const TSprite named = [] {
+  const TSprite named = []
+  {
     TSprite s;
     s.SetName("n");
     return s;
   }();
   const TCase cases[] = {
-    {"link lists in another order", eValueLinkList, [&](void* s) { ValueAsLinkList(s) = ab; },
-     [&](void* s) { return ValuesDiffer(eValueLinkList, s, &ba); }, false},
-    {"[A, A] against [A, B]", eValueLinkList, [&](void* s) { ValueAsLinkList(s) = aa; },
-     [&](void* s) { return ValuesDiffer(eValueLinkList, s, &ab); }, false},
-    {"[A, B] against [A, A]", eValueLinkList, [&](void* s) { ValueAsLinkList(s) = ab; },
-     [&](void* s) { return ValuesDiffer(eValueLinkList, s, &aa); }, true},
-    {"link lists of another size", eValueLinkList, [&](void* s) { ValueAsLinkList(s) = ab; },
-     [&](void* s) {
-       const TLinkList one{A};
-       return ValuesDiffer(eValueLinkList, s, &one);
-     },
-     true},
-    {"float lists in another order", eValueFloatList, [&](void* s) { ValueAsFloatList(s) = f12; },
-     [&](void* s) { return ValuesDiffer(eValueFloatList, s, &f21); }, true},
-    {"equal float lists", eValueFloatList, [&](void* s) { ValueAsFloatList(s) = f12; },
-     [&](void* s) { return ValuesDiffer(eValueFloatList, s, &f12); }, false},
-    {"strings by case", eValueString, [](void* s) { ValueAsString(s) = "Door"; },
-     [](void* s) {
-       const wxString other = "door";
-       return ValuesDiffer(eValueString, s, &other);
-     },
-     true},
-    {"paths naming the same file", eValuePath, [](void* s) { ValueAsPath(s) = wxFileName("a/../b/c.png"); },
-     [](void* s) {
-       const wxFileName other("b/c.png");
-       return ValuesDiffer(eValuePath, s, &other);
-     },
-     false},
-    {"owned link against plain", eValueLink, [](void* s) { ValueAsLink(s) = A; },
-     [](void* s) {
-       const TLink owned({1, 0}, 5, true);
-       return ValuesDiffer(eValueLink, s, &owned);
-     },
-     true},
-    {"sprites by name", eValueSprite, [](void*) {},
-     [&](void* s) { return ValuesDiffer(eValueSprite, s, &named); }, true},
-    {"rects by one member", eValueRect, [](void* s) { ValueAsRect(s) = {1, 2, 3, 4}; },
-     [](void* s) {
-       const TRect other{1, 2, 3, 5};
-       return ValuesDiffer(eValueRect, s, &other);
-     },
-     true},
+      {"link lists in another order", eValueLinkList, [&](void* s) { ValueAsLinkList(s) = ab; },
+       [&](void* s) { return ValuesDiffer(eValueLinkList, s, &ba); }, false},
+      {"[A, A] against [A, B]", eValueLinkList, [&](void* s) { ValueAsLinkList(s) = aa; },
+       [&](void* s) { return ValuesDiffer(eValueLinkList, s, &ab); }, false},
+      {"[A, B] against [A, A]", eValueLinkList, [&](void* s) { ValueAsLinkList(s) = ab; },
+       [&](void* s) { return ValuesDiffer(eValueLinkList, s, &aa); }, true},
+      {"link lists of another size", eValueLinkList, [&](void* s) { ValueAsLinkList(s) = ab; },
+       [&](void* s)
+       {
+         const TLinkList one{A};
+         return ValuesDiffer(eValueLinkList, s, &one);
+       },
+       true},
+      {"float lists in another order", eValueFloatList, [&](void* s) { ValueAsFloatList(s) = f12; },
+       [&](void* s) { return ValuesDiffer(eValueFloatList, s, &f21); }, true},
+      {"equal float lists", eValueFloatList, [&](void* s) { ValueAsFloatList(s) = f12; },
+       [&](void* s) { return ValuesDiffer(eValueFloatList, s, &f12); }, false},
+      {"strings by case", eValueString, [](void* s) { ValueAsString(s) = "Door"; },
+       [](void* s)
+       {
+         const wxString other = "door";
+         return ValuesDiffer(eValueString, s, &other);
+       },
+       true},
+      {"paths naming the same file", eValuePath, [](void* s) { ValueAsPath(s) = wxFileName("a/../b/c.png"); },
+       [](void* s)
+       {
+         const wxFileName other("b/c.png");
+         return ValuesDiffer(eValuePath, s, &other);
+       },
+       false},
+      {"owned link against plain", eValueLink, [](void* s) { ValueAsLink(s) = A; },
+       [](void* s)
+       {
+         const TLink owned({1, 0}, 5, true);
+         return ValuesDiffer(eValueLink, s, &owned);
+       },
+       true},
+      {"sprites by name", eValueSprite, [](void*) {},
+       [&](void* s) { return ValuesDiffer(eValueSprite, s, &named); }, true},
+      {"rects by one member", eValueRect,
+       [](void* s) {
+         ValueAsRect(s) = {1, 2, 3, 4};
+       },
+       [](void* s)
+       {
+         const TRect other{1, 2, 3, 5};
+         return ValuesDiffer(eValueRect, s, &other);
+       },
+       true},
   };
   for (const TCase& c : cases)
   {
@@ -188,17 +203,23 @@ TEST(Value, NullSlotsLogAndYieldResetFallbacks)
     const char* message;
   };
   const TCase cases[] = {
-    {[] { return ValueAsInt(nullptr) == 0; }, "value for int is NULL"},
-    {[] { return ValueAsFloat(nullptr) == 0.0f; }, "value for float is NULL"},
-    {[] { return ValueAsBool(nullptr) == false; }, "value for bool is NULL"},
-    {[] { return ValueAsRect(nullptr) == TRect{0, 0, 0, 0}; }, "value for rect is NULL"},
-    {[] { return ValueAsPoint(nullptr) == TPoint{0, 0}; }, "value for point is NULL"},
-    {[] { return ValueAsString(nullptr).empty(); }, "value for string is NULL"},
-    {[] { return ValueAsPath(nullptr).GetFullPath().empty(); }, "value for path is NULL"},
-    {[] { return ValueAsSprite(nullptr) == TSprite(); }, "value for sprite is NULL"},
-    {[] { return ValueAsLink(nullptr) == TLink(); }, "value for TLink is NULL"},
-    {[] { return ValueAsIntList(nullptr).empty(); }, "value for list is NULL"},
-    {[] { return ValueAsLinkList(nullptr).empty(); }, "value for list is NULL"},
+      {[] { return ValueAsInt(nullptr) == 0; }, "value for int is NULL"},
+      {[] { return ValueAsFloat(nullptr) == 0.0f; }, "value for float is NULL"},
+      {[] { return ValueAsBool(nullptr) == false; }, "value for bool is NULL"},
+      {[] {
+         return ValueAsRect(nullptr) == TRect{0, 0, 0, 0};
+       },
+       "value for rect is NULL"},
+      {[] {
+         return ValueAsPoint(nullptr) == TPoint{0, 0};
+       },
+       "value for point is NULL"},
+      {[] { return ValueAsString(nullptr).empty(); }, "value for string is NULL"},
+      {[] { return ValueAsPath(nullptr).GetFullPath().empty(); }, "value for path is NULL"},
+      {[] { return ValueAsSprite(nullptr) == TSprite(); }, "value for sprite is NULL"},
+      {[] { return ValueAsLink(nullptr) == TLink(); }, "value for TLink is NULL"},
+      {[] { return ValueAsIntList(nullptr).empty(); }, "value for list is NULL"},
+      {[] { return ValueAsLinkList(nullptr).empty(); }, "value for list is NULL"},
   };
   for (const TCase& c : cases)
   {

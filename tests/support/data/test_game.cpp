@@ -37,7 +37,8 @@ TTestGame::TTestGame()
   PrepareTables(TEST_TABLE_COUNT);
   AddTable(TEST_NODES_TAG, eTestNodes, "eNodes", "Node", "Nodes", &NodesTypeGroup(), -1);
   AddTable(TEST_LEAVES_TAG, eTestLeaves, "eLeaves", "Leaf", "Leaves", &LeavesTypeGroup(), -1);
-  AddTable(TEST_ACTIVES_TAG, eTestActives, "eActives", "Active", "Actives", &ActivesTypeGroup(), eActiveOwner);
+  AddTable(TEST_ACTIVES_TAG, eTestActives, "eActives", "Active", "Actives", &ActivesTypeGroup(),
+           eActiveOwner);
   CreateTypeGroups(CURRENT_DATA_VERSION);
   Reset();
 }
@@ -52,12 +53,13 @@ void TTestGame::CreateTypeGroups(int version)
 
   TTypeGroup& nodes = NodesTypeGroup();
   nodes.Reset(version, CURRENT_DATA_VERSION);
-  const int plainTypes[] = {eNodeBool,       eNodeInt,       eNodeString,     eNodePath,      eNodeFloat,
-                            eNodeRectList,   eNodeSpriteList, eNodePointList, eNodeStringList, eNodeIntList,
-                            eNodePathList,   eNodeFloatList, eNodePoint,      eNodeRect,      eNodeSprite};
-  const int valueTypes[] = {eValueBool,       eValueInt,       eValueString,     eValuePath,      eValueFloat,
-                            eValueRectList,   eValueSpriteList, eValuePointList, eValueStringList, eValueIntList,
-                            eValuePathList,   eValueFloatList, eValuePoint,      eValueRect,      eValueSprite};
+  const int plainTypes[] = {eNodeBool,     eNodeInt,        eNodeString,    eNodePath,       eNodeFloat,
+                            eNodeRectList, eNodeSpriteList, eNodePointList, eNodeStringList, eNodeIntList,
+                            eNodePathList, eNodeFloatList,  eNodePoint,     eNodeRect,       eNodeSprite};
+  const int valueTypes[] = {eValueBool,       eValueInt,      eValueString,     eValuePath,
+                            eValueFloat,      eValueRectList, eValueSpriteList, eValuePointList,
+                            eValueStringList, eValueIntList,  eValuePathList,   eValueFloatList,
+                            eValuePoint,      eValueRect,     eValueSprite};
   for (size_t i = 0; i < std::size(plainTypes); ++i)
     nodes.AddField(TFieldDescription(plainTypes[i], valueTypes[i], -1, -1));
   nodes.AddField(TFieldDescription(eNodeLink, eValueLink, eTestNodes, -1, -1));
@@ -123,7 +125,8 @@ void TRecordingListener::OnFieldChanged(int kind, int fieldId, TBrindlemarObject
     action(fieldId);
 }
 
-namespace {
+namespace
+{
 
 std::string Describe(const TLinkRecord& record)
 {
@@ -180,7 +183,8 @@ std::string CheckLinkRecords(const TBrindlemar& game)
   std::sort(links.begin(), links.end());
   std::vector<TLinkRecord> missing;
   std::vector<TLinkRecord> stale;
-  std::set_difference(links.begin(), links.end(), records.begin(), records.end(), std::back_inserter(missing));
+  std::set_difference(links.begin(), links.end(), records.begin(), records.end(),
+                      std::back_inserter(missing));
   std::set_difference(records.begin(), records.end(), links.begin(), links.end(), std::back_inserter(stale));
   for (const TLinkRecord& record : missing)
     problems += "missing record " + Describe(record) + "; ";
