@@ -13,7 +13,8 @@
 
 #include <wx/log.h>
 
-namespace {
+namespace
+{
 
 TBrindlemarObjectList Rows(const TBrindlemar& container, int tableId)
 {
@@ -105,7 +106,8 @@ void CopyMirroredAnimations(const TBrindlemar& container)
 
 bool CheckFirstCharacter(const TBrindlemar& container)
 {
-  if (container.GetObjectCount(eScenes) < 1 || !container.GetGameObject().GetLink(GameFirstCharacter).IsInvalid())
+  if (container.GetObjectCount(eScenes) < 1 ||
+      !container.GetGameObject().GetLink(GameFirstCharacter).IsInvalid())
     return true;
   wxLogError("The game must have one character activated as first character in the game settings");
   return false;

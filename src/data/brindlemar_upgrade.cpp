@@ -29,7 +29,8 @@
 #include <unordered_map>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // The oldest data version that can be upgraded.
 constexpr int kOldestVersion = 99;
@@ -69,8 +70,7 @@ TBrindlemarObjectList Rows(const TBrindlemar& container, int tableId)
 // the table's order, without copying handles. The function may create rows
 // (they are appended and not visited) but must not delete rows of the table:
 // steps that delete walk a copy (Rows).
-template <typename TFunction>
-void ForEachRow(const TBrindlemar& container, int tableId, TFunction&& function)
+template <typename TFunction> void ForEachRow(const TBrindlemar& container, int tableId, TFunction&& function)
 {
   const TTable* table = container.GetTable(tableId);
   if (table == nullptr)
@@ -193,100 +193,98 @@ int32_t ParamValue(const TParam& param, const TOldParams& old, int32_t current)
   return current;
 }
 
-template <size_t N>
-void ApplyCommandChanges(const TBrindlemar& container, const TCommandChange (&changes)[N])
+template <size_t N> void ApplyCommandChanges(const TBrindlemar& container, const TCommandChange (&changes)[N])
 {
   std::array<const TCommandChange*, kCommandLimit> byCommand{};
   for (const TCommandChange& change : changes)
     byCommand[size_t(change.oldCommand)] = &change;
-  ForEachRow(container, eActionParts, [&](TBrindlemarObject& part) {
-    const int32_t command = part.GetInt(ActionPartCommand);
-    if (command < 0 || command >= kCommandLimit || byCommand[size_t(command)] == nullptr)
-      return;
-    const TCommandChange& change = *byCommand[size_t(command)];
-    const TOldParams old{part.GetInt(ActionPartIntA), part.GetInt(ActionPartIntB), part.GetInt(ActionPartIntC)};
-    part.SetInt(ActionPartCommand, change.newCommand, eSetIfChangedQuietly);
-    if (change.a.kind != eKeep)
-      part.SetInt(ActionPartIntA, ParamValue(change.a, old, old.a), eSetIfChangedQuietly);
-    if (change.b.kind != eKeep)
-      part.SetInt(ActionPartIntB, ParamValue(change.b, old, old.b), eSetIfChangedQuietly);
-    if (change.c.kind != eKeep)
-      part.SetInt(ActionPartIntC, ParamValue(change.c, old, old.c), eSetIfChangedQuietly);
-  });
+  ForEachRow(container, eActionParts,
+             [&](TBrindlemarObject& part)
+             {
+               const int32_t command = part.GetInt(ActionPartCommand);
+               if (command < 0 || command >= kCommandLimit || byCommand[size_t(command)] == nullptr)
+                 return;
+               const TCommandChange& change = *byCommand[size_t(command)];
+               const TOldParams old{part.GetInt(ActionPartIntA), part.GetInt(ActionPartIntB),
+                                    part.GetInt(ActionPartIntC)};
+               part.SetInt(ActionPartCommand, change.newCommand, eSetIfChangedQuietly);
+               if (change.a.kind != eKeep)
+                 part.SetInt(ActionPartIntA, ParamValue(change.a, old, old.a), eSetIfChangedQuietly);
+               if (change.b.kind != eKeep)
+                 part.SetInt(ActionPartIntB, ParamValue(change.b, old, old.b), eSetIfChangedQuietly);
+               if (change.c.kind != eKeep)
+                 part.SetInt(ActionPartIntC, ParamValue(change.c, old, old.c), eSetIfChangedQuietly);
+             });
 }
 
 constexpr TCommandChange kCommands99[] = {
-  {11, eCmdChangeSceneMusic},
+    {11, eCmdChangeSceneMusic},
 };
 
 constexpr TCommandChange kCommands101[] = {
-  {1, 139, Value(1)},
-  {2, 139, Value(0)},
-  {3, 140, Value(1)},
-  {4, 140, Value(0)},
+    {1, 139, Value(1)},
+    {2, 139, Value(0)},
+    {3, 140, Value(1)},
+    {4, 140, Value(0)},
 };
 
 constexpr TCommandChange kCommands102[] = {
-  {31, 31, Value(0)},
-  {97, 31, Value(0)},
-  {47, 47, Keep, Keep, Value(0)},
-  {96, 47, Keep, Keep, Value(0)},
+    {31, 31, Value(0)},
+    {97, 31, Value(0)},
+    {47, 47, Keep, Keep, Value(0)},
+    {96, 47, Keep, Keep, Value(0)},
 };
 
 constexpr TCommandChange kCommands105[] = {
-  {41, 141, Value(1)},
-  {42, 141, Value(0)},
-  {43, 142, Value(1)},
-  {44, 142, Value(0)},
-  {104, eCmdPause},
-  {118, 19, Keep, Value(1)},
-  {119, eCmdSendCharacterToObject, Value(1)},
-  {120, eCmdSendCharacterToPosition, Keep, Keep, Value(1)},
+    {41, 141, Value(1)},
+    {42, 141, Value(0)},
+    {43, 142, Value(1)},
+    {44, 142, Value(0)},
+    {104, eCmdPause},
+    {118, 19, Keep, Value(1)},
+    {119, eCmdSendCharacterToObject, Value(1)},
+    {120, eCmdSendCharacterToPosition, Keep, Keep, Value(1)},
 };
 
 constexpr TCommandChange kCommands106[] = {
-  {15, 148, Value(0)},
-  {93, 148, Value(1)},
-  {17, 150, Value(0), OldA},
-  {18, 150, Value(1), OldA},
-  {19, 19, Value(0), OldA, OldB},
-  {20, 19, Value(1), Value(0), Value(0)},
-  {21, 19, Value(1), Value(0), Value(0)},
-  {23, 23, Value(0)},
-  {35, 146, Value(1), OldA},
-  {36, 146, Value(0), OldA},
-  {62, 151, Value(0)},
-  {63, 151, Value(1)},
-  {64, 145, Value(1), OldA, OldB},
-  {65, 145, Value(0), OldA, OldB},
-  {67, 144, Value(0)},
-  {68, 144, Value(1)},
-  {71, 71, Keep, Keep, Value(0)},
-  {74, 147, Value(0), OldA, OldB},
-  {75, 147, Value(1), OldA, OldB},
-  {76, 147, Value(2), OldA, OldB},
-  {101, 23, Value(1)},
-  {102, 71, Keep, Keep, Value(1)},
-  {108, 143, Value(0), OldA, OldB},
-  {109, 143, Value(1), OldA, OldB},
-  {128, 149, Value(0)},
-  {129, 149, Value(1)},
-  {141, 141, OneWhenOldAIsZero},
-  {142, 142, OneWhenOldAIsZero},
+    {15, 148, Value(0)},
+    {93, 148, Value(1)},
+    {17, 150, Value(0), OldA},
+    {18, 150, Value(1), OldA},
+    {19, 19, Value(0), OldA, OldB},
+    {20, 19, Value(1), Value(0), Value(0)},
+    {21, 19, Value(1), Value(0), Value(0)},
+    {23, 23, Value(0)},
+    {35, 146, Value(1), OldA},
+    {36, 146, Value(0), OldA},
+    {62, 151, Value(0)},
+    {63, 151, Value(1)},
+    {64, 145, Value(1), OldA, OldB},
+    {65, 145, Value(0), OldA, OldB},
+    {67, 144, Value(0)},
+    {68, 144, Value(1)},
+    {71, 71, Keep, Keep, Value(0)},
+    {74, 147, Value(0), OldA, OldB},
+    {75, 147, Value(1), OldA, OldB},
+    {76, 147, Value(2), OldA, OldB},
+    {101, 23, Value(1)},
+    {102, 71, Keep, Keep, Value(1)},
+    {108, 143, Value(0), OldA, OldB},
+    {109, 143, Value(1), OldA, OldB},
+    {128, 149, Value(0)},
+    {129, 149, Value(1)},
+    {141, 141, OneWhenOldAIsZero},
+    {142, 142, OneWhenOldAIsZero},
 };
 
 constexpr TCommandChange kCommands107[] = {
-  {eCmdShowHideInterface, eCmdShowHideInterface, OldB, SwapZeroOneOldA},
-  {eCmdFadeInterface, eCmdFadeInterface, OldC, OldA, OldB},
+    {eCmdShowHideInterface, eCmdShowHideInterface, OldB, SwapZeroOneOldA},
+    {eCmdFadeInterface, eCmdFadeInterface, OldC, OldA, OldB},
 };
 
 constexpr TCommandChange kCommands109[] = {
-  {24, 24, OldB, OldA},
-  {59, 59, OldB, OldA},
-  {72, 72, OldB, OldA},
-  {77, 77, OldB, OldA},
-  {139, 139, OneWhenOldAIsZero},
-  {140, 140, OneWhenOldAIsZero},
+    {24, 24, OldB, OldA}, {59, 59, OldB, OldA},          {72, 72, OldB, OldA},
+    {77, 77, OldB, OldA}, {139, 139, OneWhenOldAIsZero}, {140, 140, OneWhenOldAIsZero},
 };
 
 // ---------------------------------------------------------------------------
@@ -294,88 +292,108 @@ constexpr TCommandChange kCommands109[] = {
 
 void UpgradeVersion99(TBrindlemar& container)
 {
-  ForEachRow(container, eCharacters, [](TBrindlemarObject& row) {
-    row.SetInt(CharacterVisibility, 100, eSetIfChangedQuietly);
-    row.SetInt(CharacterTargetVisibility, 100, eSetIfChangedQuietly);
-  });
-  ForEachRow(container, eObjects, [](TBrindlemarObject& row) {
-    row.SetInt(ObjectVisibility, 100, eSetIfChangedQuietly);
-    row.SetInt(ObjectFadeTarget, 100, eSetIfChangedQuietly);
-  });
-  ForEachRow(container, eScenes, [](TBrindlemarObject& row) { row.SetInt(SceneBrightness, 100, eSetIfChangedQuietly); });
-  ForEachRow(container, eButtons, [](TBrindlemarObject& row) {
-    const int32_t type = row.GetInt(ButtonType);
-    const int32_t newType = row.GetInt(ButtonInt153);
-    const bool includesCharacter = row.GetBool(ButtonBool387);
-    row.SetInt(ButtonInt612, type, eSetIfChangedQuietly);
-    row.SetInt(ButtonType, newType, eSetIfChangedQuietly);
-    row.SetBool(ButtonIncludesCurrentCharacter, includesCharacter, eSetIfChangedQuietly);
-  });
-  ForEachRow(container, eDialogParts, [](TBrindlemarObject& row) {
-    row.SetBool(DialogPartNegateCondition, !row.GetBool(DialogPartBool219), eSetIfChangedQuietly);
-  });
+  ForEachRow(container, eCharacters,
+             [](TBrindlemarObject& row)
+             {
+               row.SetInt(CharacterVisibility, 100, eSetIfChangedQuietly);
+               row.SetInt(CharacterTargetVisibility, 100, eSetIfChangedQuietly);
+             });
+  ForEachRow(container, eObjects,
+             [](TBrindlemarObject& row)
+             {
+               row.SetInt(ObjectVisibility, 100, eSetIfChangedQuietly);
+               row.SetInt(ObjectFadeTarget, 100, eSetIfChangedQuietly);
+             });
+  ForEachRow(container, eScenes,
+             [](TBrindlemarObject& row) { row.SetInt(SceneBrightness, 100, eSetIfChangedQuietly); });
+  ForEachRow(container, eButtons,
+             [](TBrindlemarObject& row)
+             {
+               const int32_t type = row.GetInt(ButtonType);
+               const int32_t newType = row.GetInt(ButtonInt153);
+               const bool includesCharacter = row.GetBool(ButtonBool387);
+               row.SetInt(ButtonInt612, type, eSetIfChangedQuietly);
+               row.SetInt(ButtonType, newType, eSetIfChangedQuietly);
+               row.SetBool(ButtonIncludesCurrentCharacter, includesCharacter, eSetIfChangedQuietly);
+             });
+  ForEachRow(container, eDialogParts,
+             [](TBrindlemarObject& row) {
+               row.SetBool(DialogPartNegateCondition, !row.GetBool(DialogPartBool219), eSetIfChangedQuietly);
+             });
 
   ApplyCommandChanges(container, kCommands99);
-  ForEachRow(container, eActionParts, [](TBrindlemarObject& part) {
-    const int32_t command = part.GetInt(ActionPartCommand);
-    const bool exchange = command == 31 || command == 50 || command == 81 || command == 97 || command == 119;
-    if (!exchange && command != 80)
-      return;
-    const TBrindlemarObject oldA = part.GetLink(ActionPartLinkA);
-    const TBrindlemarObject oldB = part.GetLink(ActionPartLinkB);
-    AssignLink(part, ActionPartLinkA, oldB, false);
-    if (exchange)
-      AssignLink(part, ActionPartLinkB, oldA, false);
-    else
-      part.ClearLink(ActionPartLinkB, false);
-  });
+  ForEachRow(container, eActionParts,
+             [](TBrindlemarObject& part)
+             {
+               const int32_t command = part.GetInt(ActionPartCommand);
+               const bool exchange =
+                   command == 31 || command == 50 || command == 81 || command == 97 || command == 119;
+               if (!exchange && command != 80)
+                 return;
+               const TBrindlemarObject oldA = part.GetLink(ActionPartLinkA);
+               const TBrindlemarObject oldB = part.GetLink(ActionPartLinkB);
+               AssignLink(part, ActionPartLinkA, oldB, false);
+               if (exchange)
+                 AssignLink(part, ActionPartLinkB, oldA, false);
+               else
+                 part.ClearLink(ActionPartLinkB, false);
+             });
 
   // The width of a blank: that of the glyph "a".
-  ForEachRow(container, eFonts, [](TBrindlemarObject& font) {
-    const size_t found = font.GetString(FontAlphabet).find('a');
-    const size_t index = found == wxString::npos ? 0 : found;
-    TRectList rects;
-    font.GetRectList(FontCharacterRects, rects);
-    font.SetInt(FontSpaceWidth, index < rects.size() ? rects[index].width : 10, eSetIfChangedQuietly);
-  });
+  ForEachRow(container, eFonts,
+             [](TBrindlemarObject& font)
+             {
+               const size_t found = font.GetString(FontAlphabet).find('a');
+               const size_t index = found == wxString::npos ? 0 : found;
+               TRectList rects;
+               font.GetRectList(FontCharacterRects, rects);
+               font.SetInt(FontSpaceWidth, index < rects.size() ? rects[index].width : 10,
+                           eSetIfChangedQuietly);
+             });
 
   TBrindlemarObject game = container.GetGameObject();
   game.SetInt(GameContainerSCount, 0, eSetIfChangedQuietly);
   game.SetInt(GameContainerCCount, 0, eSetIfChangedQuietly);
   game.SetInt(GameMoviePartCount, 0, eSetIfChangedQuietly);
   game.SetBool(GameBool642, true, eSetIfChangedQuietly);
-  ForEachRow(container, eInterfaces, [](TBrindlemarObject& row) { row.SetBool(InterfaceShown, true, eSetIfChangedQuietly); });
+  ForEachRow(container, eInterfaces,
+             [](TBrindlemarObject& row) { row.SetBool(InterfaceShown, true, eSetIfChangedQuietly); });
   game.SetBool(GameHideInterfacesInMenus, true, eSetIfChangedQuietly);
   game.SetInt(GameBlockInteraction, 1, eSetIfChanged);
-  game.SetString(GameString125, ReplaceBreakTags(game.GetString(GameString125), "<br>", "<br/>"), eSetIfChanged);
+  game.SetString(GameString125, ReplaceBreakTags(game.GetString(GameString125), "<br>", "<br/>"),
+                 eSetIfChanged);
 
-  ForEachRow(container, eTextLanguages, [](TBrindlemarObject& row) {
-    wxString text = row.GetString(TextLanguageText);
-    if (!text.empty())
-      text = ReplaceBreakTags(text, "<br>", "<br/>");
-    auto trailing = [](wxUniChar c) { return c == ' ' || c == '\n'; };
-    if (text.length() > 1 && trailing(text.Last()))
-    {
-      size_t end = text.length();
-      while (end > 1 && trailing(text[end - 1]))
-        --end;
-      text.Truncate(end);
-    }
-    row.SetString(TextLanguageText, text, eSetIfChanged);
-  });
+  ForEachRow(container, eTextLanguages,
+             [](TBrindlemarObject& row)
+             {
+               wxString text = row.GetString(TextLanguageText);
+               if (!text.empty())
+                 text = ReplaceBreakTags(text, "<br>", "<br/>");
+               auto trailing = [](wxUniChar c) { return c == ' ' || c == '\n'; };
+               if (text.length() > 1 && trailing(text.Last()))
+               {
+                 size_t end = text.length();
+                 while (end > 1 && trailing(text[end - 1]))
+                   --end;
+                 text.Truncate(end);
+               }
+               row.SetString(TextLanguageText, text, eSetIfChanged);
+             });
 
   // The hot spot moves from the cursor into its two animations.
-  ForEachRow(container, eCursors, [](TBrindlemarObject& cursor) {
-    const TPoint hotSpot = cursor.GetPoint(CursorHotSpot);
-    for (int field : {CursorActiveAnimation, CursorInactiveAnimation})
-    {
-      TBrindlemarObject animation = cursor.GetLink(field);
-      if (animation.IsInvalid())
-        continue;
-      animation.SetPoint(AnimationOrigin, hotSpot, eSetIfChanged);
-      animation.SetInt(AnimationLoops, 0, eSetIfChanged);
-    }
-  });
+  ForEachRow(container, eCursors,
+             [](TBrindlemarObject& cursor)
+             {
+               const TPoint hotSpot = cursor.GetPoint(CursorHotSpot);
+               for (int field : {CursorActiveAnimation, CursorInactiveAnimation})
+               {
+                 TBrindlemarObject animation = cursor.GetLink(field);
+                 if (animation.IsInvalid())
+                   continue;
+                 animation.SetPoint(AnimationOrigin, hotSpot, eSetIfChanged);
+                 animation.SetInt(AnimationLoops, 0, eSetIfChanged);
+               }
+             });
 }
 
 // ---------------------------------------------------------------------------
@@ -397,18 +415,20 @@ void UpgradeBelow102(TBrindlemar& container)
 
 void UpgradeBelow103(TBrindlemar& container)
 {
-  ForEachRow(container, eObjects, [](TBrindlemarObject& object) {
-    if (!object.GetBool(ObjectIsItem))
-      return;
-    for (TBrindlemarObject& action : LinkList(object, ObjectActions, false))
-    {
-      const int32_t type = action.GetInt(ActionExecutionType);
-      if (type == 6)
-        action.SetInt(ActionExecutionType, 17, eSetIfChangedQuietly);
-      else if (type == 3)
-        action.SetInt(ActionExecutionType, 20, eSetIfChangedQuietly);
-    }
-  });
+  ForEachRow(container, eObjects,
+             [](TBrindlemarObject& object)
+             {
+               if (!object.GetBool(ObjectIsItem))
+                 return;
+               for (TBrindlemarObject& action : LinkList(object, ObjectActions, false))
+               {
+                 const int32_t type = action.GetInt(ActionExecutionType);
+                 if (type == 6)
+                   action.SetInt(ActionExecutionType, 17, eSetIfChangedQuietly);
+                 else if (type == 3)
+                   action.SetInt(ActionExecutionType, 20, eSetIfChangedQuietly);
+               }
+             });
 }
 
 // The action of a dialog part moves from its old link into the link that the
@@ -433,14 +453,16 @@ void MoveDialogPartAction(TBrindlemarObject& part, const TBrindlemarObject& acti
 
 void UpgradeBelow104(TBrindlemar& container)
 {
-  ForEachRow(container, eDialogParts, [](TBrindlemarObject& part) {
-    TBrindlemarObject action = part.GetLink(DialogPartAction);
-    if (action.IsInvalid())
-      return;
-    action.SetName(part.GetName());
-    action.SetInt(ActionExecutionType, 5, eSetIfChangedQuietly);
-    MoveDialogPartAction(part, action);
-  });
+  ForEachRow(container, eDialogParts,
+             [](TBrindlemarObject& part)
+             {
+               TBrindlemarObject action = part.GetLink(DialogPartAction);
+               if (action.IsInvalid())
+                 return;
+               action.SetName(part.GetName());
+               action.SetInt(ActionExecutionType, 5, eSetIfChangedQuietly);
+               MoveDialogPartAction(part, action);
+             });
 }
 
 void UpgradeBelow105(TBrindlemar& container)
@@ -464,25 +486,29 @@ void UpgradeBelow107(TBrindlemar& container)
     AssignLink(game, GameActionTextFont, font, true);
   }
   ApplyCommandChanges(container, kCommands107);
-  ForEachRow(container, eCursors, [](TBrindlemarObject& cursor) {
-    for (int field : {CursorActiveAnimation, CursorInactiveAnimation})
-    {
-      TBrindlemarObject animation = cursor.GetLink(field);
-      if (!animation.IsInvalid())
-        animation.SetBool(AnimationUseSpritePauses, true, eSetIfChangedQuietly);
-    }
-  });
+  ForEachRow(container, eCursors,
+             [](TBrindlemarObject& cursor)
+             {
+               for (int field : {CursorActiveAnimation, CursorInactiveAnimation})
+               {
+                 TBrindlemarObject animation = cursor.GetLink(field);
+                 if (!animation.IsInvalid())
+                   animation.SetBool(AnimationUseSpritePauses, true, eSetIfChangedQuietly);
+               }
+             });
 }
 
 void UpgradeBelow108(TBrindlemar& container)
 {
   ForEachRow(container, eDialogParts,
              [](TBrindlemarObject& part) { part.SetName(TTDialogPart(part).BuildOutlineName()); });
-  ForEachRow(container, eDialogs, [](TBrindlemarObject& dialog) {
-    const TBrindlemarObject parent = dialog.GetParent();
-    if (IsRowOf(parent, eDialogParts))
-      dialog.SetName(parent.GetName());
-  });
+  ForEachRow(container, eDialogs,
+             [](TBrindlemarObject& dialog)
+             {
+               const TBrindlemarObject parent = dialog.GetParent();
+               if (IsRowOf(parent, eDialogParts))
+                 dialog.SetName(parent.GetName());
+             });
 }
 
 void UpgradeBelow109(TBrindlemar& container)
@@ -494,30 +520,32 @@ void UpgradeBelow109(TBrindlemar& container)
 // milliseconds (0).
 void UpgradeBelow110(TBrindlemar& container)
 {
-  ForEachRow(container, eActionParts, [](TBrindlemarObject& part) {
-    if (part.GetInt(ActionPartCommand) != eCmdPause)
-      return;
-    if (!part.GetLink(ActionPartLinkA).IsInvalid())
-    {
-      part.SetInt(ActionPartIntB, 0, eSetIfChangedQuietly);
-      return;
-    }
-    const int32_t pause = part.GetInt(ActionPartIntA);
-    if (pause % 60000 == 0)
-    {
-      part.SetInt(ActionPartIntA, pause / 60000, eSetIfChangedQuietly);
-      part.SetInt(ActionPartIntB, 2, eSetIfChangedQuietly);
-    }
-    else if (pause % 1000 == 0)
-    {
-      part.SetInt(ActionPartIntA, pause / 1000, eSetIfChangedQuietly);
-      part.SetInt(ActionPartIntB, 1, eSetIfChangedQuietly);
-    }
-    else
-    {
-      part.SetInt(ActionPartIntB, 0, eSetIfChangedQuietly);
-    }
-  });
+  ForEachRow(container, eActionParts,
+             [](TBrindlemarObject& part)
+             {
+               if (part.GetInt(ActionPartCommand) != eCmdPause)
+                 return;
+               if (!part.GetLink(ActionPartLinkA).IsInvalid())
+               {
+                 part.SetInt(ActionPartIntB, 0, eSetIfChangedQuietly);
+                 return;
+               }
+               const int32_t pause = part.GetInt(ActionPartIntA);
+               if (pause % 60000 == 0)
+               {
+                 part.SetInt(ActionPartIntA, pause / 60000, eSetIfChangedQuietly);
+                 part.SetInt(ActionPartIntB, 2, eSetIfChangedQuietly);
+               }
+               else if (pause % 1000 == 0)
+               {
+                 part.SetInt(ActionPartIntA, pause / 1000, eSetIfChangedQuietly);
+                 part.SetInt(ActionPartIntB, 1, eSetIfChangedQuietly);
+               }
+               else
+               {
+                 part.SetInt(ActionPartIntB, 0, eSetIfChangedQuietly);
+               }
+             });
 }
 
 // ---------------------------------------------------------------------------
@@ -656,19 +684,25 @@ void UpgradeBelow111(TBrindlemar& container)
 
 void UpgradeBelow112(TBrindlemar& container)
 {
-  ForEachRow(container, eAnimations, [](TBrindlemarObject& animation) {
-    const int mode = animation.GetBool(AnimationBool186) ? 2 : animation.GetBool(AnimationBackwards) ? 1 : 0;
-    animation.SetInt(AnimationReplayMode, mode, eSetIfChangedQuietly);
-  });
+  ForEachRow(container, eAnimations,
+             [](TBrindlemarObject& animation)
+             {
+               const int mode = animation.GetBool(AnimationBool186)     ? 2
+                                : animation.GetBool(AnimationBackwards) ? 1
+                                                                        : 0;
+               animation.SetInt(AnimationReplayMode, mode, eSetIfChangedQuietly);
+             });
 }
 
 void UpgradeBelow113(TBrindlemar& container)
 {
-  ForEachRow(container, eAnimations, [](TBrindlemarObject& animation) {
-    const TBrindlemarObject parent = animation.GetParent();
-    if (!IsRowOf(parent, eOutfits) && !IsRowOf(parent, eCursors))
-      animation.SetPoint(AnimationOrigin, TPoint{0, 0}, eSetIfChangedQuietly);
-  });
+  ForEachRow(container, eAnimations,
+             [](TBrindlemarObject& animation)
+             {
+               const TBrindlemarObject parent = animation.GetParent();
+               if (!IsRowOf(parent, eOutfits) && !IsRowOf(parent, eCursors))
+                 animation.SetPoint(AnimationOrigin, TPoint{0, 0}, eSetIfChangedQuietly);
+             });
 }
 
 // ---------------------------------------------------------------------------
@@ -686,7 +720,7 @@ enum TInterfaceClass
 };
 
 const char* const kInterfaceClassNames[INTERFACE_CLASS_COUNT] = {
-  "MainInterface", "Inventory", "SecondaryInterface", "OptionsInterface", "Miscellaneous",
+    "MainInterface", "Inventory", "SecondaryInterface", "OptionsInterface", "Miscellaneous",
 };
 
 // An interface that a character owned, its copy under the game, and the lists
@@ -853,9 +887,9 @@ void RedirectInterfaceReferences(TBrindlemar& container, const TInterfaceMove& m
   for (const TLinkRecord& record : records)
     sources.push_back(record.source);
   // Each row once, in a fixed order.
-  std::sort(sources.begin(), sources.end(), [](const TObjectId& a, const TObjectId& b) {
-    return a.tableId != b.tableId ? a.tableId < b.tableId : a.objectId < b.objectId;
-  });
+  std::sort(sources.begin(), sources.end(),
+            [](const TObjectId& a, const TObjectId& b)
+            { return a.tableId != b.tableId ? a.tableId < b.tableId : a.objectId < b.objectId; });
   sources.erase(std::unique(sources.begin(), sources.end()), sources.end());
   for (const TObjectId& source : sources)
   {
@@ -892,7 +926,9 @@ void UpgradeBelow114(TBrindlemar& container)
       if (owned)
         container.CopyObject(moving, old, game, GameInterfaces);
       moved.Add(moving);
-      const int interfaceClass = position == 1 ? eClassMain : position == 2 ? eClassInventory : eClassMiscellaneous;
+      const int interfaceClass = position == 1   ? eClassMain
+                                 : position == 2 ? eClassInventory
+                                                 : eClassMiscellaneous;
       moving.SetLink(InterfaceClassLink, classes[interfaceClass], true);
       if (!owned)
         continue;
@@ -904,32 +940,36 @@ void UpgradeBelow114(TBrindlemar& container)
 
   // Showing, hiding and fading name an interface class instead of an
   // interface.
-  ForEachRow(container, eActionParts, [&](TBrindlemarObject& part) {
-    const int32_t command = part.GetInt(ActionPartCommand);
-    if (command == eCmdShowHideInterface || command == eCmdFadeInterface)
-    {
-      const int32_t oldA = part.GetInt(ActionPartIntA);
-      const int32_t oldB = part.GetInt(ActionPartIntB);
-      const int32_t oldC = part.GetInt(ActionPartIntC);
-      const TBrindlemarObject target = part.GetLink(ActionPartLinkA);
-      TBrindlemarObject interfaceClass;
-      if (target.IsInvalid())
-        interfaceClass = classes[oldA == 1 ? eClassMain : oldA == 2 ? eClassInventory : eClassMiscellaneous];
-      else if (target.GetTableId() == eInterfaces)
-        interfaceClass = target.GetLink(InterfaceClassLink);
-      if (interfaceClass.IsInvalid())
-        interfaceClass = classes[eClassMiscellaneous];
-      part.SetLink(ActionPartLinkA, interfaceClass, false);
-      part.SetInt(ActionPartIntA, oldB, eSetIfChangedQuietly);
-      part.SetInt(ActionPartIntB, command == eCmdFadeInterface ? oldC : 0, eSetIfChangedQuietly);
-      part.SetInt(ActionPartIntC, 0, eSetIfChangedQuietly);
-    }
-    else if (command == eCmdSetInterface)
-    {
-      part.ClearLink(ActionPartLinkB, false);
-      part.SetInt(ActionPartIntA, 0, eSetIfChangedQuietly);
-    }
-  });
+  ForEachRow(container, eActionParts,
+             [&](TBrindlemarObject& part)
+             {
+               const int32_t command = part.GetInt(ActionPartCommand);
+               if (command == eCmdShowHideInterface || command == eCmdFadeInterface)
+               {
+                 const int32_t oldA = part.GetInt(ActionPartIntA);
+                 const int32_t oldB = part.GetInt(ActionPartIntB);
+                 const int32_t oldC = part.GetInt(ActionPartIntC);
+                 const TBrindlemarObject target = part.GetLink(ActionPartLinkA);
+                 TBrindlemarObject interfaceClass;
+                 if (target.IsInvalid())
+                   interfaceClass = classes[oldA == 1   ? eClassMain
+                                            : oldA == 2 ? eClassInventory
+                                                        : eClassMiscellaneous];
+                 else if (target.GetTableId() == eInterfaces)
+                   interfaceClass = target.GetLink(InterfaceClassLink);
+                 if (interfaceClass.IsInvalid())
+                   interfaceClass = classes[eClassMiscellaneous];
+                 part.SetLink(ActionPartLinkA, interfaceClass, false);
+                 part.SetInt(ActionPartIntA, oldB, eSetIfChangedQuietly);
+                 part.SetInt(ActionPartIntB, command == eCmdFadeInterface ? oldC : 0, eSetIfChangedQuietly);
+                 part.SetInt(ActionPartIntC, 0, eSetIfChangedQuietly);
+               }
+               else if (command == eCmdSetInterface)
+               {
+                 part.ClearLink(ActionPartLinkB, false);
+                 part.SetInt(ActionPartIntA, 0, eSetIfChangedQuietly);
+               }
+             });
 }
 
 // ---------------------------------------------------------------------------
@@ -937,7 +977,8 @@ void UpgradeBelow114(TBrindlemar& container)
 
 void UpgradeBelow115(TBrindlemar& container)
 {
-  ForEachRow(container, eCharacters, [](TBrindlemarObject& row) { row.SetInt(CharacterTint, -1, eSetIfChangedQuietly); });
+  ForEachRow(container, eCharacters,
+             [](TBrindlemarObject& row) { row.SetInt(CharacterTint, -1, eSetIfChangedQuietly); });
 }
 
 void UpgradeBelow118(TBrindlemar& container)
@@ -957,59 +998,67 @@ void UpgradeBelow121(TBrindlemar& container)
 
 void UpgradeBelow122(TBrindlemar& container)
 {
-  ForEachRow(container, eActionParts, [](TBrindlemarObject& part) {
-    if (part.GetInt(ActionPartCommand) == eCmdIfSavegameExists && part.GetInt(ActionPartIntA) != 0)
-      part.SetInt(ActionPartIntA, 2, eSetIfChangedQuietly);
-  });
+  ForEachRow(container, eActionParts,
+             [](TBrindlemarObject& part)
+             {
+               if (part.GetInt(ActionPartCommand) == eCmdIfSavegameExists && part.GetInt(ActionPartIntA) != 0)
+                 part.SetInt(ActionPartIntA, 2, eSetIfChangedQuietly);
+             });
 }
 
 void UpgradeBelow123(TBrindlemar& container)
 {
-  ForEachRow(container, eActionParts, [](TBrindlemarObject& part) {
-    const int32_t a = part.GetInt(ActionPartIntA);
-    if (part.GetInt(ActionPartCommand) == eCmdIfSavegameExists && a > 0)
-      part.SetInt(ActionPartIntA, WrappingAdd(a, 1), eSetIfChangedQuietly);
-  });
+  ForEachRow(container, eActionParts,
+             [](TBrindlemarObject& part)
+             {
+               const int32_t a = part.GetInt(ActionPartIntA);
+               if (part.GetInt(ActionPartCommand) == eCmdIfSavegameExists && a > 0)
+                 part.SetInt(ActionPartIntA, WrappingAdd(a, 1), eSetIfChangedQuietly);
+             });
 }
 
 // IF_CURRENT_OBJECT: the kind of object (int A) and the old object kind
 // (int B) become one kind in int A.
 void UpgradeBelow124(TBrindlemar& container)
 {
-  ForEachRow(container, eActionParts, [&](TBrindlemarObject& part) {
-    if (part.GetInt(ActionPartCommand) != eCmdIfCurrentObject)
-      return;
-    const int32_t a = part.GetInt(ActionPartIntA);
-    const int32_t b = part.GetInt(ActionPartIntB);
-    const bool numbered = b >= 1 && b <= 3;
-    int32_t kind = a;
-    bool invalid = false;
-    if (a == 0)
-    {
-      kind = numbered ? b + 1 : -1;
-      invalid = !numbered;
-    }
-    else if (a == 1)
-    {
-      kind = numbered ? b + 1 : 0;
-    }
-    else if (a == 2)
-    {
-      kind = numbered ? -1 : 1;
-      invalid = numbered;
-    }
-    if (invalid)
-    {
-      const TBrindlemarObject action = part.GetParent();
-      const TBrindlemarObject owner = action.GetParent();
-      wxLogWarning("IF_CURRENT_OBJECT action part (id: %d) of action '%s' (id: %d) contains invalid settings. "
-                   "Action is stored in '%s' (id %d, table: %s). Please correct this settings.",
-                   part.GetObjectId(), action.GetName(), action.GetObjectId(), owner.GetName(), owner.GetObjectId(),
-                   container.GetTableSingularName(owner.GetTableId(), false));
-    }
-    part.SetInt(ActionPartIntA, kind, eSetIfChangedQuietly);
-    part.SetInt(ActionPartIntB, 0, eSetIfChangedQuietly);
-  });
+  ForEachRow(
+      container, eActionParts,
+      [&](TBrindlemarObject& part)
+      {
+        if (part.GetInt(ActionPartCommand) != eCmdIfCurrentObject)
+          return;
+        const int32_t a = part.GetInt(ActionPartIntA);
+        const int32_t b = part.GetInt(ActionPartIntB);
+        const bool numbered = b >= 1 && b <= 3;
+        int32_t kind = a;
+        bool invalid = false;
+        if (a == 0)
+        {
+          kind = numbered ? b + 1 : -1;
+          invalid = !numbered;
+        }
+        else if (a == 1)
+        {
+          kind = numbered ? b + 1 : 0;
+        }
+        else if (a == 2)
+        {
+          kind = numbered ? -1 : 1;
+          invalid = numbered;
+        }
+        if (invalid)
+        {
+          const TBrindlemarObject action = part.GetParent();
+          const TBrindlemarObject owner = action.GetParent();
+          wxLogWarning(
+              "IF_CURRENT_OBJECT action part (id: %d) of action '%s' (id: %d) contains invalid settings. "
+              "Action is stored in '%s' (id %d, table: %s). Please correct this settings.",
+              part.GetObjectId(), action.GetName(), action.GetObjectId(), owner.GetName(),
+              owner.GetObjectId(), container.GetTableSingularName(owner.GetTableId(), false));
+        }
+        part.SetInt(ActionPartIntA, kind, eSetIfChangedQuietly);
+        part.SetInt(ActionPartIntB, 0, eSetIfChangedQuietly);
+      });
 }
 
 // ---------------------------------------------------------------------------
@@ -1018,22 +1067,24 @@ void UpgradeBelow124(TBrindlemar& container)
 // Neighbours of a way point are way points, each once.
 void UpgradeBelow127(TBrindlemar& container)
 {
-  ForEachRow(container, ePoints, [](TBrindlemarObject& point) {
-    TBrindlemarObjectList neighbours;
-    point.GetLinkList(PointNeighbours, 0, neighbours);
-    TBrindlemarObjectList kept;
-    std::vector<int> seen;
-    for (const TBrindlemarObject& neighbour : neighbours)
-    {
-      if (neighbour.GetTableId() != ePoints ||
-          std::find(seen.begin(), seen.end(), neighbour.GetObjectId()) != seen.end())
-        continue;
-      seen.push_back(neighbour.GetObjectId());
-      kept.Add(neighbour);
-    }
-    if (int(kept.size()) != point.GetListSize(PointNeighbours))
-      point.SetLinkList(PointNeighbours, kept, true);
-  });
+  ForEachRow(container, ePoints,
+             [](TBrindlemarObject& point)
+             {
+               TBrindlemarObjectList neighbours;
+               point.GetLinkList(PointNeighbours, 0, neighbours);
+               TBrindlemarObjectList kept;
+               std::vector<int> seen;
+               for (const TBrindlemarObject& neighbour : neighbours)
+               {
+                 if (neighbour.GetTableId() != ePoints ||
+                     std::find(seen.begin(), seen.end(), neighbour.GetObjectId()) != seen.end())
+                   continue;
+                 seen.push_back(neighbour.GetObjectId());
+                 kept.Add(neighbour);
+               }
+               if (int(kept.size()) != point.GetListSize(PointNeighbours))
+                 point.SetLinkList(PointNeighbours, kept, true);
+             });
 }
 
 void UpgradeBelow129(TBrindlemar& container)
@@ -1079,34 +1130,39 @@ void UpgradeBelow137(TBrindlemar& container)
 
 void UpgradeBelow140(TBrindlemar& container)
 {
-  ForEachRow(container, eOutfits, [](TBrindlemarObject& outfit) {
-    outfit.SetInt(OutfitModelCameraHeight, 0, eSetIfChanged);
-    outfit.SetInt(OutfitModelCameraPitch, 0, eSetIfChanged);
-    outfit.SetFloat(OutfitModelLightX, 1.0f, eSetIfChanged);
-    outfit.SetFloat(OutfitModelLightY, 1.0f, eSetIfChanged);
-    outfit.SetFloat(OutfitModelLightZ, 1.0f, eSetIfChanged);
-    outfit.SetInt(OutfitModelDiffuseColor, 0x99998E, eSetIfChanged);
-  });
+  ForEachRow(container, eOutfits,
+             [](TBrindlemarObject& outfit)
+             {
+               outfit.SetInt(OutfitModelCameraHeight, 0, eSetIfChanged);
+               outfit.SetInt(OutfitModelCameraPitch, 0, eSetIfChanged);
+               outfit.SetFloat(OutfitModelLightX, 1.0f, eSetIfChanged);
+               outfit.SetFloat(OutfitModelLightY, 1.0f, eSetIfChanged);
+               outfit.SetFloat(OutfitModelLightZ, 1.0f, eSetIfChanged);
+               outfit.SetInt(OutfitModelDiffuseColor, 0x99998E, eSetIfChanged);
+             });
 }
 
 void UpgradeBelow142(TBrindlemar& container)
 {
-  ForEachRow(container, eOutfits, [](TBrindlemarObject& outfit) {
-    outfit.SetInt(OutfitModelScale, 100, eSetIfChanged);
-    outfit.SetBool(OutfitModelShadow, true, eSetIfChanged);
-    outfit.SetInt(OutfitModelShadowTranslucency, 20, eSetIfChanged);
-    outfit.SetBool(OutfitModelToonShading, false, eSetIfChanged);
-    outfit.SetInt(OutfitModelToonLevels, 3, eSetIfChanged);
-    outfit.SetBool(OutfitModelContour, true, eSetIfChanged);
-    outfit.SetInt(OutfitModelContourColor, 0, eSetIfChanged);
-    outfit.SetInt(OutfitModelContourWidth, 20, eSetIfChanged);
-  });
+  ForEachRow(container, eOutfits,
+             [](TBrindlemarObject& outfit)
+             {
+               outfit.SetInt(OutfitModelScale, 100, eSetIfChanged);
+               outfit.SetBool(OutfitModelShadow, true, eSetIfChanged);
+               outfit.SetInt(OutfitModelShadowTranslucency, 20, eSetIfChanged);
+               outfit.SetBool(OutfitModelToonShading, false, eSetIfChanged);
+               outfit.SetInt(OutfitModelToonLevels, 3, eSetIfChanged);
+               outfit.SetBool(OutfitModelContour, true, eSetIfChanged);
+               outfit.SetInt(OutfitModelContourColor, 0, eSetIfChanged);
+               outfit.SetInt(OutfitModelContourWidth, 20, eSetIfChanged);
+             });
 }
 
 void UpgradeBelow144(TBrindlemar& container)
 {
   ForEachRow(container, eOutfits,
-             [](TBrindlemarObject& outfit) { outfit.SetInt(OutfitModelAmbientColor, 0x7F7F66, eSetIfChangedQuietly); });
+             [](TBrindlemarObject& outfit)
+             { outfit.SetInt(OutfitModelAmbientColor, 0x7F7F66, eSetIfChangedQuietly); });
 }
 
 void UpgradeBelow147(TBrindlemar& container)
@@ -1119,19 +1175,22 @@ void UpgradeBelow147(TBrindlemar& container)
 
 void UpgradeBelow149(TBrindlemar& container)
 {
-  ForEachRow(container, eCharacters, [](TBrindlemarObject& character) {
-    character.SetPoint(CharacterInteractionPosition, TPoint{-1, -1}, eSetIfChangedQuietly);
-  });
+  ForEachRow(container, eCharacters,
+             [](TBrindlemarObject& character) {
+               character.SetPoint(CharacterInteractionPosition, TPoint{-1, -1}, eSetIfChangedQuietly);
+             });
 }
 
 void UpgradeBelow152(TBrindlemar& container)
 {
-  ForEachRow(container, eParticles, [](TBrindlemarObject& particle) {
-    const int32_t x = TruncateToInt(particle.GetFloat(ParticleSourceXFloat));
-    const int32_t y = TruncateToInt(particle.GetFloat(ParticleSourceYFloat));
-    particle.SetInt(ParticleSourceX, x, eSetIfChangedQuietly);
-    particle.SetInt(ParticleSourceY, y, eSetIfChangedQuietly);
-  });
+  ForEachRow(container, eParticles,
+             [](TBrindlemarObject& particle)
+             {
+               const int32_t x = TruncateToInt(particle.GetFloat(ParticleSourceXFloat));
+               const int32_t y = TruncateToInt(particle.GetFloat(ParticleSourceYFloat));
+               particle.SetInt(ParticleSourceX, x, eSetIfChangedQuietly);
+               particle.SetInt(ParticleSourceY, y, eSetIfChangedQuietly);
+             });
 }
 
 void UpgradeFrom151To153(TBrindlemar& container)
@@ -1155,18 +1214,18 @@ struct TUpgradeStep
 constexpr int kAny = -1;
 
 const TUpgradeStep kSteps[] = {
-  {99, 100, UpgradeVersion99},     {kAny, 101, UpgradeBelow101}, {kAny, 102, UpgradeBelow102},
-  {kAny, 103, UpgradeBelow103},    {kAny, 104, UpgradeBelow104}, {kAny, 105, UpgradeBelow105},
-  {kAny, 106, UpgradeBelow106},    {kAny, 107, UpgradeBelow107}, {kAny, 108, UpgradeBelow108},
-  {kAny, 109, UpgradeBelow109},    {kAny, 110, UpgradeBelow110}, {kAny, 111, UpgradeBelow111},
-  {kAny, 112, UpgradeBelow112},    {kAny, 113, UpgradeBelow113}, {kAny, 114, UpgradeBelow114},
-  {kAny, 115, UpgradeBelow115},    {kAny, 118, UpgradeBelow118}, {kAny, 119, UpgradeBelow119},
-  {kAny, 121, UpgradeBelow121},    {kAny, 122, UpgradeBelow122}, {kAny, 123, UpgradeBelow123},
-  {kAny, 124, UpgradeBelow124},    {kAny, 127, UpgradeBelow127}, {kAny, 129, UpgradeBelow129},
-  {kAny, 131, UpgradeBelow131},    {kAny, 134, UpgradeBelow134}, {kAny, 135, UpgradeBelow135},
-  {kAny, 137, UpgradeBelow137},    {kAny, 140, UpgradeBelow140}, {kAny, 142, UpgradeBelow142},
-  {kAny, 144, UpgradeBelow144},    {kAny, 147, UpgradeBelow147}, {kAny, 149, UpgradeBelow149},
-  {kAny, 152, UpgradeBelow152},    {151, 154, UpgradeFrom151To153},
+    {99, 100, UpgradeVersion99},  {kAny, 101, UpgradeBelow101},    {kAny, 102, UpgradeBelow102},
+    {kAny, 103, UpgradeBelow103}, {kAny, 104, UpgradeBelow104},    {kAny, 105, UpgradeBelow105},
+    {kAny, 106, UpgradeBelow106}, {kAny, 107, UpgradeBelow107},    {kAny, 108, UpgradeBelow108},
+    {kAny, 109, UpgradeBelow109}, {kAny, 110, UpgradeBelow110},    {kAny, 111, UpgradeBelow111},
+    {kAny, 112, UpgradeBelow112}, {kAny, 113, UpgradeBelow113},    {kAny, 114, UpgradeBelow114},
+    {kAny, 115, UpgradeBelow115}, {kAny, 118, UpgradeBelow118},    {kAny, 119, UpgradeBelow119},
+    {kAny, 121, UpgradeBelow121}, {kAny, 122, UpgradeBelow122},    {kAny, 123, UpgradeBelow123},
+    {kAny, 124, UpgradeBelow124}, {kAny, 127, UpgradeBelow127},    {kAny, 129, UpgradeBelow129},
+    {kAny, 131, UpgradeBelow131}, {kAny, 134, UpgradeBelow134},    {kAny, 135, UpgradeBelow135},
+    {kAny, 137, UpgradeBelow137}, {kAny, 140, UpgradeBelow140},    {kAny, 142, UpgradeBelow142},
+    {kAny, 144, UpgradeBelow144}, {kAny, 147, UpgradeBelow147},    {kAny, 149, UpgradeBelow149},
+    {kAny, 152, UpgradeBelow152}, {151, 154, UpgradeFrom151To153},
 };
 
 } // namespace
@@ -1175,8 +1234,9 @@ bool TBrindlemar::UpdateVersion(int version, bool fullScope)
 {
   if (version < kOldestVersion)
   {
-    wxLogError("only games in Version >= 99 are supported... (please convert your game from 2.x to 3.0 with the "
-               "converter tool)");
+    wxLogError(
+        "only games in Version >= 99 are supported... (please convert your game from 2.x to 3.0 with the "
+        "converter tool)");
     return false;
   }
   for (const TUpgradeStep& step : kSteps)
