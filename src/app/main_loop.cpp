@@ -126,7 +126,7 @@ void TMainLoop::HandleEvent(const SDL_Event& event)
     {
     case SDL_BUTTON_LEFT:
       fLeftPressed = false;
-      if (fPressStopwatch.Elapsed() >= fLongPressTime)
+      if (fPressStopwatch.Elapsed() >= *fLongPressTime)
         fPendingKind = 5;
       else
       {
@@ -167,7 +167,7 @@ bool TMainLoop::RunPass()
   {
     fFrameStopwatch.Restart();
     DispatchMouseEvent(1, fMouse);
-    if (fLeftPressed && fPressStopwatch.Elapsed() >= fLongPressTime)
+    if (fLeftPressed && fPressStopwatch.Elapsed() >= *fLongPressTime)
     {
       fLeftPressed = false;
       DispatchMouseEvent(6, fMouse);

@@ -46,10 +46,11 @@ public:
   virtual ~TMainLoop() = default;
 
   // The area of the window that shows the game, the game's size and the
-  // long-press time in ms.
+  // long-press time in ms. The loop reads the long-press time at every use,
+  // so the game may change it while it runs.
   void SetViewport(const TRect& viewport) { fViewport = viewport; }
   void SetGameSize(int width, int height);
-  void SetLongPressTime(int milliseconds) { fLongPressTime = milliseconds; }
+  void SetLongPressTime(const int& milliseconds) { fLongPressTime = &milliseconds; }
 
   // Passes until the window is closed or the game asks to quit.
   void Run();
@@ -77,7 +78,8 @@ private:
   TRect fViewport;
   int fGameWidth = 640;
   int fGameHeight = 480;
-  int fLongPressTime = 600;
+  int fDefaultLongPressTime = 600;
+  const int* fLongPressTime = &fDefaultLongPressTime;
   bool fRunning = true;
   bool fApplicationActive = true;
   bool fMouseFocus = true;

@@ -41,7 +41,14 @@ void OpenLogFile(TPlayerState& state)
   state.logFile->Open(state.logFileName);
 }
 
+TStopwatch gMenuPauseStopwatch;
+
 } // namespace
+
+TStopwatch& GetMenuPauseStopwatch()
+{
+  return gMenuPauseStopwatch;
+}
 
 TPlayerState& GetPlayerState()
 {

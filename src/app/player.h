@@ -6,6 +6,7 @@
 
 #include "app/player_settings.h"
 #include "data/geometry.h"
+#include "data/stopwatch.h"
 
 #include <wx/string.h>
 
@@ -43,6 +44,11 @@ struct TPlayerState
 
 // The one state of the process.
 TPlayerState& GetPlayerState();
+
+// The menu pause stopwatch: restarted when a menu scene is entered from a
+// playable one, so that time spent in menus does not count for the running
+// actions, animations and texts. Constructed before the program starts.
+TStopwatch& GetMenuPauseStopwatch();
 
 // The program: 0 after a normal end, -1 when another copy of the player
 // runs for the same user; ends the process with exit code 1 when SDL or the

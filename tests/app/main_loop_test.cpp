@@ -127,7 +127,7 @@ protected:
     : loop(control, events)
   {
     control.clock = &clock;
-    loop.SetLongPressTime(600);
+    loop.SetLongPressTime(longPressTime);
     // The double-click time counts from the loop's start.
     clock.Advance(1000);
   }
@@ -139,6 +139,7 @@ protected:
   }
 
   TFakeClock clock;
+  int longPressTime = 600;
   TRecordingGraphics graphics;
   TScriptedEvents events;
   TRecordingGameControl control;
@@ -181,6 +182,15 @@ TEST_F(MainLoop, AHeldPressGivesHoldingOnceAndHoldOnRelease)
   events.Button(false, SDL_BUTTON_LEFT);
   loop.RunPass();
   EXPECT_EQ(loop.kinds, (std::vector<int>{3, 6, 5}));
+
+  // The game may change the long-press time while it runs.
+  longPressTime = 100;
+  loop.kinds.clear();
+  events.Button(true, SDL_BUTTON_LEFT);
+  loop.RunPass();
+  clock.Advance(100);
+  loop.RunPass();
+  EXPECT_EQ(loop.kinds, (std::vector<int>{3, 6}));
 }
 
 TEST_F(MainLoop, RightMiddleAndWheelButtons)
