@@ -38,13 +38,16 @@ public:
     const std::string source = File("source.png");
     const std::string make = "convert -size " + std::to_string(kWidth) + "x" + std::to_string(kHeight) +
                              " -seed 4 plasma: -depth 8 -blur 0x2 " + source + " >/dev/null 2>&1";
-    fReady = std::system(make.c_str()) == 0 &&
-             std::system(("convert " + source + " PNG24:" + File("picture.png") + " >/dev/null 2>&1").c_str()) == 0 &&
-             std::system(("convert " + source + " +dither -colors 256 GIF:" + File("picture.gif") + " >/dev/null 2>&1")
-                           .c_str()) == 0 &&
-             std::system(("convert " + File("picture.gif") + " -type Palette PCX:" + File("picture.pcx") +
-                          " >/dev/null 2>&1")
-                           .c_str()) == 0;
+    fReady =
+        std::system(make.c_str()) == 0 &&
+        std::system(("convert " + source + " PNG24:" + File("picture.png") + " >/dev/null 2>&1").c_str()) ==
+            0 &&
+        std::system(
+            ("convert " + source + " +dither -colors 256 GIF:" + File("picture.gif") + " >/dev/null 2>&1")
+                .c_str()) == 0 &&
+        std::system(("convert " + File("picture.gif") + " -type Palette PCX:" + File("picture.pcx") +
+                     " >/dev/null 2>&1")
+                        .c_str()) == 0;
   }
   ~TBenchPictures()
   {
@@ -82,12 +85,13 @@ public:
     fGenesis = reinterpret_cast<void (*)(const char*, int)>(dlsym(fLibrary, "MagickCoreGenesis"));
     fAcquireException = reinterpret_cast<void* (*)()>(dlsym(fLibrary, "AcquireExceptionInfo"));
     fAcquireImageInfo = reinterpret_cast<void* (*)()>(dlsym(fLibrary, "AcquireImageInfo"));
-    fBlobToImage = reinterpret_cast<void* (*)(const void*, const void*, size_t, void*)>(
-      dlsym(fLibrary, "BlobToImage"));
-    fExportPixels = reinterpret_cast<int (*)(const void*, ssize_t, ssize_t, size_t, size_t, const char*, int, void*,
-                                             void*)>(dlsym(fLibrary, "ExportImagePixels"));
+    fBlobToImage =
+        reinterpret_cast<void* (*)(const void*, const void*, size_t, void*)>(dlsym(fLibrary, "BlobToImage"));
+    fExportPixels = reinterpret_cast<int (*)(const void*, ssize_t, ssize_t, size_t, size_t, const char*, int,
+                                             void*, void*)>(dlsym(fLibrary, "ExportImagePixels"));
     fDestroyImage = reinterpret_cast<void* (*)(void*)>(dlsym(fLibrary, "DestroyImage"));
-    if (!fGenesis || !fAcquireException || !fAcquireImageInfo || !fBlobToImage || !fExportPixels || !fDestroyImage)
+    if (!fGenesis || !fAcquireException || !fAcquireImageInfo || !fBlobToImage || !fExportPixels ||
+        !fDestroyImage)
       return;
     fGenesis(nullptr, 0);
     fException = fAcquireException();
@@ -121,7 +125,8 @@ private:
   void* (*fAcquireException)() = nullptr;
   void* (*fAcquireImageInfo)() = nullptr;
   void* (*fBlobToImage)(const void*, const void*, size_t, void*) = nullptr;
-  int (*fExportPixels)(const void*, ssize_t, ssize_t, size_t, size_t, const char*, int, void*, void*) = nullptr;
+  int (*fExportPixels)(const void*, ssize_t, ssize_t, size_t, size_t, const char*, int, void*,
+                       void*) = nullptr;
   void* (*fDestroyImage)(void*) = nullptr;
   void* fException = nullptr;
   void* fImageInfo = nullptr;

@@ -43,15 +43,16 @@ public:
   // Ends decoding and frees the decoder's state.
   virtual bool Finish() { return true; }
   // Writes the picture as a file of the format; only PNG writes.
-  virtual bool Write(const wxFileName& path, const TPictureMEM& picture, int width, int height, int bytesPerPixel,
-                     bool hasAlpha);
+  virtual bool Write(const wxFileName& path, const TPictureMEM& picture, int width, int height,
+                     int bytesPerPixel, bool hasAlpha);
 
   int GetKind() const { return fKind; }
 
   // Alpha of a decoded pixel: 0 for the key colour when keyed, else 255.
   static uint8_t KeyAlpha(bool keyed, int key, uint8_t red, uint8_t green, uint8_t blue)
   {
-    return keyed && red == (key & 0xFF) && green == ((key >> 8) & 0xFF) && blue == ((key >> 16) & 0xFF) ? 0 : 255;
+    return keyed && red == (key & 0xFF) && green == ((key >> 8) & 0xFF) && blue == ((key >> 16) & 0xFF) ? 0
+                                                                                                        : 255;
   }
 
 private:

@@ -210,7 +210,8 @@ bool TPictureGIF::ReadPixels(TFile& file, TPictureMEM& picture)
   uint8_t* pixel = picture.GetRow(rows.Row());
   // Root codes above 255 (minimum code size 9) have no palette entry and
   // show entry 0.
-  auto put = [&](int index) {
+  auto put = [&](int index)
+  {
     if (!pixel)
       return;
     const uint8_t* color = colors[index < 256 ? index : 0];

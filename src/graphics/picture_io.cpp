@@ -196,8 +196,8 @@ bool TPictureIO::CreateTexture(bool keepPixels)
       if (IsMirrored())
         MirrorHorizontally();
       TSpriteTexture* texture = nullptr;
-      if (renderer->CreateTextureSet(texture, GetPixels(), GetWidth(), GetHeight(), GetBytesPerPixel(), GetStride(),
-                                     fExact) &&
+      if (renderer->CreateTextureSet(texture, GetPixels(), GetWidth(), GetHeight(), GetBytesPerPixel(),
+                                     GetStride(), fExact) &&
           texture)
       {
         DropTexture();
@@ -372,9 +372,9 @@ void TPictureIO::ComputeDrawRects(TRect& source, TRect& screen)
   const int top = (visible.y - destination.y) * 100 / scale;
   source = {left, top,
             GetImageWidth() - left +
-              ((visible.x + visible.width) - (destination.x + destination.width)) * 100 / scale,
+                ((visible.x + visible.width) - (destination.x + destination.width)) * 100 / scale,
             GetImageHeight() - top +
-              ((visible.y + visible.height) - (destination.y + destination.height)) * 100 / scale};
+                ((visible.y + visible.height) - (destination.y + destination.height)) * 100 / scale};
   screen = {visible.x - scroll.x, visible.y - scroll.y, visible.width, visible.height};
 }
 
@@ -419,7 +419,8 @@ bool TPictureIO::HitTest(const TPoint& point) const
   if (point.x < 0 || point.y < 0 || point.x >= fTexture->GetWidth() || point.y >= fTexture->GetHeight())
     return true;
   const int column = point.x / 4;
-  const uint8_t byte = mask[size_t(point.y / 4) * size_t(fTexture->GetMaskBytesPerRow()) + size_t(column / 8)];
+  const uint8_t byte =
+      mask[size_t(point.y / 4) * size_t(fTexture->GetMaskBytesPerRow()) + size_t(column / 8)];
   return (byte >> (column % 8) & 1) != 0;
 }
 

@@ -23,20 +23,20 @@ class TSpriteTexture;
 // Where a picture stands with the preloader.
 enum TPictureLoadState
 {
-  LOAD_STATE_NONE = 0,       // not queued
-  LOAD_STATE_QUEUED = 1,     // waiting for a worker
-  LOAD_STATE_LOADING = 2,    // a worker reads its pixels
-  LOAD_STATE_LOADED = 3,     // pixels read, in the loaded queue
+  LOAD_STATE_NONE = 0,        // not queued
+  LOAD_STATE_QUEUED = 1,      // waiting for a worker
+  LOAD_STATE_LOADING = 2,     // a worker reads its pixels
+  LOAD_STATE_LOADED = 3,      // pixels read, in the loaded queue
   LOAD_STATE_HANDED_OVER = 4, // taken by the main thread, texture not yet made
-  LOAD_STATE_FINISHED = 5,   // texture made or withdrawn; worker released
+  LOAD_STATE_FINISHED = 5,    // texture made or withdrawn; worker released
 };
 
 // Loading modes of TPictureIO::Load.
 enum TPictureLoadMode
 {
-  LOAD_MODE_TEXTURE = 0,      // cache or file, texture made, pixels given back
-  LOAD_MODE_KEEP_PIXELS = 1,  // file, texture made, pixels kept
-  LOAD_MODE_PIXELS_ONLY = 2,  // file, pixels only (the preloader)
+  LOAD_MODE_TEXTURE = 0,     // cache or file, texture made, pixels given back
+  LOAD_MODE_KEEP_PIXELS = 1, // file, texture made, pixels kept
+  LOAD_MODE_PIXELS_ONLY = 2, // file, pixels only (the preloader)
 };
 
 class TPictureIO : public TPictureMEM

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include <jpeglib.h>
+// After jpeglib.h, whose types its macros use.
 #include <jerror.h>
 
 namespace {
@@ -38,11 +39,19 @@ struct TJpegSource
 }
 
 // libjpeg's warnings and traces are not printed.
-void EmitMessage(j_common_ptr, int) {}
-void OutputMessage(j_common_ptr) {}
+void EmitMessage(j_common_ptr, int)
+{
+}
+void OutputMessage(j_common_ptr)
+{
+}
 
-void InitSource(j_decompress_ptr) {}
-void TermSource(j_decompress_ptr) {}
+void InitSource(j_decompress_ptr)
+{
+}
+void TermSource(j_decompress_ptr)
+{
+}
 
 boolean FillInputBuffer(j_decompress_ptr info)
 {
@@ -69,7 +78,8 @@ void SkipInputData(j_decompress_ptr info, long count)
   {
     if (source->manager.bytes_in_buffer == 0)
       FillInputBuffer(info);
-    const long part = count < long(source->manager.bytes_in_buffer) ? count : long(source->manager.bytes_in_buffer);
+    const long part =
+        count < long(source->manager.bytes_in_buffer) ? count : long(source->manager.bytes_in_buffer);
     source->manager.next_input_byte += part;
     source->manager.bytes_in_buffer -= size_t(part);
     count -= part;
@@ -172,7 +182,8 @@ bool Decode(TFile& file, TPictureMEM* picture, int* width, int* height)
           green = sample[1];
           blue = sample[2];
         }
-        pixel = picture->WritePixel(pixel, red, green, blue, TPictureFormat::KeyAlpha(keyed, key, red, green, blue));
+        pixel = picture->WritePixel(pixel, red, green, blue,
+                                    TPictureFormat::KeyAlpha(keyed, key, red, green, blue));
       }
     }
     if (count == 0)

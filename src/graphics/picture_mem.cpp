@@ -59,11 +59,12 @@ bool TPictureMEM::AllocatePixels(bool withAlpha)
   {
     if (needed > int64_t(fPool->GetSize()) || needed > INT_MAX)
     {
-      wxLogError("Could not reserve memory (%lld KB) for image '%s'. Largest available memory block is %lld KB. "
-                 "Please increase the memory size in the project settings (fields "
-                 "GamePreloadedPicBufferSize/GamePicBufferSize for max. image size of a preloaded animation or any "
-                 "other image respectively).",
-                 static_cast<long long>(needed / 1024), fullPath, static_cast<long long>(fPool->GetSize() / 1024));
+      wxLogError(
+          "Could not reserve memory (%lld KB) for image '%s'. Largest available memory block is %lld KB. "
+          "Please increase the memory size in the project settings (fields "
+          "GamePreloadedPicBufferSize/GamePicBufferSize for max. image size of a preloaded animation or any "
+          "other image respectively).",
+          static_cast<long long>(needed / 1024), fullPath, static_cast<long long>(fPool->GetSize() / 1024));
       return false;
     }
     fPixels = fPool->GetData();
@@ -74,9 +75,10 @@ bool TPictureMEM::AllocatePixels(bool withAlpha)
       fOwnedPixels.reset(new (std::nothrow) uint8_t[size_t(needed)]);
     if (!fOwnedPixels)
     {
-      wxLogError("Could not reserve memory (%lld KB) for image '%s'. Largest available memory block is %s KB.",
-                 static_cast<long long>(needed / 1024), fullPath,
-                 wxString::Format("%llu", static_cast<unsigned long long>(GetLargestFreeMemoryBlock() / 1024)));
+      wxLogError(
+          "Could not reserve memory (%lld KB) for image '%s'. Largest available memory block is %s KB.",
+          static_cast<long long>(needed / 1024), fullPath,
+          wxString::Format("%llu", static_cast<unsigned long long>(GetLargestFreeMemoryBlock() / 1024)));
       return false;
     }
     fPixels = fOwnedPixels.get();
@@ -106,7 +108,8 @@ void TPictureMEM::ReleasePixels()
   fStride = 0;
 }
 
-void TPictureMEM::WrapPixels(uint8_t* pixels, int width, int height, bool withAlpha, bool redFirst, bool bottomUp)
+void TPictureMEM::WrapPixels(uint8_t* pixels, int width, int height, bool withAlpha, bool redFirst,
+                             bool bottomUp)
 {
   ReleasePixels();
   SetImageSize(width, height);
@@ -165,7 +168,8 @@ void TPictureMEM::MirrorHorizontally()
   }
 }
 
-bool TPictureMEM::BuildClickMask(int colorKey, int kind, std::unique_ptr<uint8_t[]>& mask, int& bytesPerRow) const
+bool TPictureMEM::BuildClickMask(int colorKey, int kind, std::unique_ptr<uint8_t[]>& mask,
+                                 int& bytesPerRow) const
 {
   if (!fPixels || (kind == eTransparencyAlpha && fBytesPerPixel != 4))
     return false;
@@ -181,7 +185,8 @@ bool TPictureMEM::BuildClickMask(int colorKey, int kind, std::unique_ptr<uint8_t
     {
       uint8_t red, green, blue, alpha;
       ReadPixel(row + size_t(4 * i) * fBytesPerPixel, red, green, blue, alpha);
-      const bool transparent = kind == eTransparencyAlpha ? alpha < 128 : IsKeyColor(red, green, blue, colorKey);
+      const bool transparent =
+          kind == eTransparencyAlpha ? alpha < 128 : IsKeyColor(red, green, blue, colorKey);
       if (transparent)
         maskRow[i / 8] |= uint8_t(1u << (i % 8));
     }

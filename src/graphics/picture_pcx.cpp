@@ -140,7 +140,8 @@ bool TPicturePCX::ReadPlanes(TFile& file, TPictureMEM& picture, int bytesPerLine
     const uint8_t* blue = green + bytesPerLine;
     uint8_t* pixel = picture.GetRow(row);
     for (int i = 0; i < width; ++i)
-      pixel = picture.WritePixel(pixel, red[i], green[i], blue[i], KeyAlpha(keyed, key, red[i], green[i], blue[i]));
+      pixel = picture.WritePixel(pixel, red[i], green[i], blue[i],
+                                 KeyAlpha(keyed, key, red[i], green[i], blue[i]));
     filled = 0;
     ++row;
   }

@@ -26,7 +26,9 @@ constexpr int64_t kProtectedEnd = 24;
 }
 
 // libpng's warnings are not printed.
-void WarningHandler(png_structp, png_const_charp) {}
+void WarningHandler(png_structp, png_const_charp)
+{
+}
 
 void ReadCallback(png_structp png, png_bytep data, size_t length)
 {
@@ -59,10 +61,12 @@ void WriteCallback(png_structp png, png_bytep data, size_t length)
     png_error(png, "Write Error");
 }
 
-void FlushCallback(png_structp) {}
+void FlushCallback(png_structp)
+{
+}
 
-bool ReadInfo(png_structp png, png_infop info, TPNGReadRecord* record, png_uint_32* width, png_uint_32* height,
-              int* bitDepth, int* colorType, int* interlace)
+bool ReadInfo(png_structp png, png_infop info, TPNGReadRecord* record, png_uint_32* width,
+              png_uint_32* height, int* bitDepth, int* colorType, int* interlace)
 {
   if (setjmp(png_jmpbuf(png)))
     return false;
@@ -112,8 +116,9 @@ struct TWriteSetup
   const png_color_16* keyColor;
 };
 
-bool WriteImage(png_structp png, png_infop info, TFile* file, const TWriteSetup* setup, const TPictureMEM* picture,
-                const std::unordered_map<uint32_t, uint8_t>* indices, png_bytepp rowPointers)
+bool WriteImage(png_structp png, png_infop info, TFile* file, const TWriteSetup* setup,
+                const TPictureMEM* picture, const std::unordered_map<uint32_t, uint8_t>* indices,
+                png_bytepp rowPointers)
 {
   if (setjmp(png_jmpbuf(png)))
     return false;
@@ -147,11 +152,14 @@ bool WriteImage(png_structp png, png_infop info, TFile* file, const TWriteSetup*
     png_set_tRNS(png, info, nullptr, 0, setup->keyColor);
   png_write_info(png, info);
 
-  const int channels = setup->colorType == PNG_COLOR_TYPE_PALETTE ? 1 : setup->colorType == PNG_COLOR_TYPE_RGB ? 3 : 4;
+  const int channels = setup->colorType == PNG_COLOR_TYPE_PALETTE ? 1
+                       : setup->colorType == PNG_COLOR_TYPE_RGB   ? 3
+                                                                  : 4;
   const int bytesPerPixel = picture->GetBytesPerPixel();
   for (int first = 0; first < setup->height; first += TPicturePNG::kRowBatch)
   {
-    const int count = setup->height - first < TPicturePNG::kRowBatch ? setup->height - first : TPicturePNG::kRowBatch;
+    const int count =
+        setup->height - first < TPicturePNG::kRowBatch ? setup->height - first : TPicturePNG::kRowBatch;
     for (int k = 0; k < count; ++k)
     {
       const uint8_t* pixel = picture->GetRow(first + k);

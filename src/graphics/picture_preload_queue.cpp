@@ -185,9 +185,11 @@ void TPicturePreloadQueue::RemovePicture(TPictureIO* picture)
 
 void TPicturePreloadQueue::RemovePictures(const std::vector<TPictureIO*>& pictures)
 {
-  auto anyIn = [&](int state) {
+  auto anyIn = [&](int state)
+  {
     return std::any_of(pictures.begin(), pictures.end(),
-                       [state](const TPictureIO* picture) { return picture && picture->GetLoadState() == state; });
+                       [state](const TPictureIO* picture)
+                       { return picture && picture->GetLoadState() == state; });
   };
   {
     std::lock_guard<std::mutex> lock(fPendingLock);

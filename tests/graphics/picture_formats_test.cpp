@@ -21,59 +21,61 @@ namespace {
 
 enum TReference
 {
-  REFERENCE_CONVERT,     // convert, 8 bits
-  REFERENCE_CONVERT_16,  // convert, 16 bits rounded to 8
+  REFERENCE_CONVERT,    // convert, 8 bits
+  REFERENCE_CONVERT_16, // convert, 16 bits rounded to 8
   REFERENCE_DJPEG,
 };
 
 // How a format applies a colour key to a decoded pixel.
 enum TKeyRule
 {
-  KEY_ALPHA,           // key colour: alpha 0, colour kept
-  KEY_IGNORED,         // grey PNG: alpha always 255
-  KEY_PCX_PALETTED,    // alpha 0; colour kept for a literal, black for a run
+  KEY_ALPHA,        // key colour: alpha 0, colour kept
+  KEY_IGNORED,      // grey PNG: alpha always 255
+  KEY_PCX_PALETTED, // alpha 0; colour kept for a literal, black for a run
 };
 
 struct TCorpusFile
 {
   const char* name;
-  const char* command;  // convert arguments; SRC is the source picture
+  const char* command; // convert arguments; SRC is the source picture
   TReference reference;
   TKeyRule keyRule;
-  bool fileAlpha;  // RGBA or grey+alpha PNG: kind 2 after loading
+  bool fileAlpha; // RGBA or grey+alpha PNG: kind 2 after loading
 };
 
 const TCorpusFile kCorpus[] = {
-  {"grey8.png", "SRC -colorspace gray -define png:color-type=0 -define png:bit-depth=8 PNG:OUT", REFERENCE_CONVERT,
-   KEY_IGNORED, false},
-  {"grey2.png", "SRC -colorspace gray -posterize 4 -define png:color-type=0 -define png:bit-depth=2 PNG:OUT",
-   REFERENCE_CONVERT, KEY_IGNORED, false},
-  {"greyalpha.png", "SRC -colorspace gray ALPHA -depth 8 -define png:color-type=4 PNG:OUT", REFERENCE_CONVERT,
-   KEY_ALPHA, true},
-  {"greyalpha16.png", "SRC -colorspace gray ALPHA -define png:color-type=4 PNG:OUT", REFERENCE_CONVERT_16,
-   KEY_ALPHA, true},
-  {"rgb.png", "SRC PNG24:OUT", REFERENCE_CONVERT, KEY_ALPHA, false},
-  {"rgba.png", "SRC ALPHA PNG32:OUT", REFERENCE_CONVERT, KEY_ALPHA, true},
-  {"palette.png", "SRC -colors 40 -fill none -draw 'color 5,5 replace' -draw 'color 30,20 replace' PNG8:OUT",
-   REFERENCE_CONVERT, KEY_ALPHA, false},
-  {"palette4.png", "SRC -colors 4 PNG8:OUT", REFERENCE_CONVERT, KEY_ALPHA, false},
-  {"rgb-interlaced.png", "SRC -interlace PNG PNG24:OUT", REFERENCE_CONVERT, KEY_ALPHA, false},
-  {"palette-interlaced.png", "SRC -colors 30 -interlace PNG PNG8:OUT", REFERENCE_CONVERT, KEY_ALPHA, false},
-  {"rgb16.png", "SRC16 PNG48:OUT", REFERENCE_CONVERT_16, KEY_ALPHA, false},
-  {"rgba16.png", "SRC16 ALPHA PNG64:OUT", REFERENCE_CONVERT_16, KEY_ALPHA, true},
-  {"colors2.gif", "SRC -colors 2 GIF:OUT", REFERENCE_CONVERT, KEY_ALPHA, false},
-  {"colors16.gif", "SRC -colors 16 GIF:OUT", REFERENCE_CONVERT, KEY_ALPHA, false},
-  {"colors256.gif", "SRC -colors 256 GIF:OUT", REFERENCE_CONVERT, KEY_ALPHA, false},
-  {"interlaced.gif", "SRC -colors 64 -interlace GIF GIF:OUT", REFERENCE_CONVERT, KEY_ALPHA, false},
-  // A frame delay of 44 puts the byte 0x2C into the graphic control
-  // extension; the comment holds commas too.
-  {"delay.gif", "-delay 44 SRC -colors 32 GIF:OUT", REFERENCE_CONVERT, KEY_ALPHA, false},
-  {"comment.gif", "SRC -colors 32 -set comment 'a,b,,c' GIF:OUT", REFERENCE_CONVERT, KEY_ALPHA, false},
-  {"palette.pcx", "SRC -colors 200 -type Palette PCX:OUT", REFERENCE_CONVERT, KEY_PCX_PALETTED, false},
-  {"truecolor.pcx", "SRC -type TrueColor PCX:OUT", REFERENCE_CONVERT, KEY_ALPHA, false},
-  {"photo.jpg", "SRC -quality 85 JPG:OUT", REFERENCE_DJPEG, KEY_ALPHA, false},
-  {"grey.jpg", "SRC -colorspace gray -type Grayscale JPG:OUT", REFERENCE_DJPEG, KEY_ALPHA, false},
-  {"column.jpg", "-size 1x5 gradient:red-blue JPG:OUT", REFERENCE_DJPEG, KEY_ALPHA, false},
+    {"grey8.png", "SRC -colorspace gray -define png:color-type=0 -define png:bit-depth=8 PNG:OUT",
+     REFERENCE_CONVERT, KEY_IGNORED, false},
+    {"grey2.png",
+     "SRC -colorspace gray -posterize 4 -define png:color-type=0 -define png:bit-depth=2 PNG:OUT",
+     REFERENCE_CONVERT, KEY_IGNORED, false},
+    {"greyalpha.png", "SRC -colorspace gray ALPHA -depth 8 -define png:color-type=4 PNG:OUT",
+     REFERENCE_CONVERT, KEY_ALPHA, true},
+    {"greyalpha16.png", "SRC -colorspace gray ALPHA -define png:color-type=4 PNG:OUT", REFERENCE_CONVERT_16,
+     KEY_ALPHA, true},
+    {"rgb.png", "SRC PNG24:OUT", REFERENCE_CONVERT, KEY_ALPHA, false},
+    {"rgba.png", "SRC ALPHA PNG32:OUT", REFERENCE_CONVERT, KEY_ALPHA, true},
+    {"palette.png",
+     "SRC -colors 40 -fill none -draw 'color 5,5 replace' -draw 'color 30,20 replace' PNG8:OUT",
+     REFERENCE_CONVERT, KEY_ALPHA, false},
+    {"palette4.png", "SRC -colors 4 PNG8:OUT", REFERENCE_CONVERT, KEY_ALPHA, false},
+    {"rgb-interlaced.png", "SRC -interlace PNG PNG24:OUT", REFERENCE_CONVERT, KEY_ALPHA, false},
+    {"palette-interlaced.png", "SRC -colors 30 -interlace PNG PNG8:OUT", REFERENCE_CONVERT, KEY_ALPHA, false},
+    {"rgb16.png", "SRC16 PNG48:OUT", REFERENCE_CONVERT_16, KEY_ALPHA, false},
+    {"rgba16.png", "SRC16 ALPHA PNG64:OUT", REFERENCE_CONVERT_16, KEY_ALPHA, true},
+    {"colors2.gif", "SRC -colors 2 GIF:OUT", REFERENCE_CONVERT, KEY_ALPHA, false},
+    {"colors16.gif", "SRC -colors 16 GIF:OUT", REFERENCE_CONVERT, KEY_ALPHA, false},
+    {"colors256.gif", "SRC -colors 256 GIF:OUT", REFERENCE_CONVERT, KEY_ALPHA, false},
+    {"interlaced.gif", "SRC -colors 64 -interlace GIF GIF:OUT", REFERENCE_CONVERT, KEY_ALPHA, false},
+    // A frame delay of 44 puts the byte 0x2C into the graphic control
+    // extension; the comment holds commas too.
+    {"delay.gif", "-delay 44 SRC -colors 32 GIF:OUT", REFERENCE_CONVERT, KEY_ALPHA, false},
+    {"comment.gif", "SRC -colors 32 -set comment 'a,b,,c' GIF:OUT", REFERENCE_CONVERT, KEY_ALPHA, false},
+    {"palette.pcx", "SRC -colors 200 -type Palette PCX:OUT", REFERENCE_CONVERT, KEY_PCX_PALETTED, false},
+    {"truecolor.pcx", "SRC -type TrueColor PCX:OUT", REFERENCE_CONVERT, KEY_ALPHA, false},
+    {"photo.jpg", "SRC -quality 85 JPG:OUT", REFERENCE_DJPEG, KEY_ALPHA, false},
+    {"grey.jpg", "SRC -colorspace gray -type Grayscale JPG:OUT", REFERENCE_DJPEG, KEY_ALPHA, false},
+    {"column.jpg", "-size 1x5 gradient:red-blue JPG:OUT", REFERENCE_DJPEG, KEY_ALPHA, false},
 };
 
 class PictureCorpus : public ::testing::Test
@@ -97,7 +99,8 @@ protected:
     for (const TCorpusFile& file : kCorpus)
     {
       std::string command = file.command;
-      auto replace = [&](const std::string& from, const std::string& to) {
+      auto replace = [&](const std::string& from, const std::string& to)
+      {
         const size_t at = command.find(from);
         if (at != std::string::npos)
           command.replace(at, from.size(), to);
@@ -150,10 +153,7 @@ protected:
       GTEST_SKIP() << "convert and djpeg are needed";
   }
 
-  static const TRgbaImage& Reference(const TCorpusFile& file)
-  {
-    return sReferences[size_t(&file - kCorpus)];
-  }
+  static const TRgbaImage& Reference(const TCorpusFile& file) { return sReferences[size_t(&file - kCorpus)]; }
 
   static TTempDir* sDir;
   static std::vector<TRgbaImage> sReferences;
@@ -232,13 +232,16 @@ TEST_F(PictureCorpus, AppliesEachFormatsColourKeyRules)
 
 TEST_F(PictureCorpus, HasAlphaAndTransparencyKindFollowTheFile)
 {
-  const std::vector<std::pair<std::string, int>> cases{
-    {"rgba.png", eTransparencyAlpha}, {"greyalpha.png", eTransparencyAlpha}, {"palette.png", eTransparencyNone},
-    {"rgb.png", eTransparencyNone},   {"colors16.gif", eTransparencyNone}};
+  const std::vector<std::pair<std::string, int>> cases{{"rgba.png", eTransparencyAlpha},
+                                                       {"greyalpha.png", eTransparencyAlpha},
+                                                       {"palette.png", eTransparencyNone},
+                                                       {"rgb.png", eTransparencyNone},
+                                                       {"colors16.gif", eTransparencyNone}};
   for (const auto& [name, kind] : cases)
   {
     TPictureIO picture;
-    ASSERT_TRUE(picture.Load(wxFileName(wxString::FromUTF8(sDir->File(name))), LOAD_MODE_PIXELS_ONLY)) << name;
+    ASSERT_TRUE(picture.Load(wxFileName(wxString::FromUTF8(sDir->File(name))), LOAD_MODE_PIXELS_ONLY))
+        << name;
     EXPECT_EQ(picture.GetTransparency(), kind) << name;
     EXPECT_EQ(picture.HasAlpha(), kind == eTransparencyAlpha) << name;
   }
@@ -284,7 +287,8 @@ class PictureBytes : public ::testing::Test
 {
 protected:
   // Decodes the bytes as a file of the name; false when it does not load.
-  bool Decode(const std::string& name, const std::string& bytes, TRgbaImage& image, int kind = -1, int key = 0)
+  bool Decode(const std::string& name, const std::string& bytes, TRgbaImage& image, int kind = -1,
+              int key = 0)
   {
     WriteFileBytes(fDir.File(name), bytes);
     return DecodePicture(fDir.File(name), image, kind, key);
@@ -295,7 +299,8 @@ protected:
   TTempDir fDir;
 };
 
-const std::vector<uint32_t> kPalette{0x000000, 0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+const std::vector<uint32_t> kPalette{0x000000, 0x0000FF, 0x00FF00, 0xFF0000,
+                                     0x00FFFF, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
 
 std::vector<uint32_t> Pixels(const TRgbaImage& image)
 {
@@ -314,18 +319,18 @@ TEST_F(PictureBytes, PcxPaddingAndRunsCutAtTheRowEnd)
 {
   TRgbaImage image;
   // Width 3 with 4 bytes per line: the fourth byte of every row is padding.
-  ASSERT_TRUE(Decode("pad.pcx", PcxFile(3, 2, 1, 4, std::string("\x01\x02\x03\x07\x04\x05\x06\x07", 8), kPalette),
-                     image));
+  ASSERT_TRUE(Decode(
+      "pad.pcx", PcxFile(3, 2, 1, 4, std::string("\x01\x02\x03\x07\x04\x05\x06\x07", 8), kPalette), image));
   EXPECT_EQ(Pixels(image), (std::vector<uint32_t>{kOpaque | 0xFF, kOpaque | 0xFF00, kOpaque | 0xFF0000,
                                                   kOpaque | 0xFFFF, kOpaque | 0xFF00FF, kOpaque | 0xFFFF00}));
 
   // A run of 10 that starts two bytes before the row's end fills those two;
   // the next row starts with the next byte of the file.
-  ASSERT_TRUE(Decode("run.pcx", PcxFile(4, 2, 1, 4, std::string("\x01\x02\xCA\x03\x04\x05\x06\x07", 8), kPalette),
-                     image));
-  EXPECT_EQ(Pixels(image),
-            (std::vector<uint32_t>{kOpaque | 0xFF, kOpaque | 0xFF00, kOpaque | 0xFF0000, kOpaque | 0xFF0000,
-                                   kOpaque | 0xFFFF, kOpaque | 0xFF00FF, kOpaque | 0xFFFF00, kOpaque | 0xFFFFFF}));
+  ASSERT_TRUE(Decode(
+      "run.pcx", PcxFile(4, 2, 1, 4, std::string("\x01\x02\xCA\x03\x04\x05\x06\x07", 8), kPalette), image));
+  EXPECT_EQ(Pixels(image), (std::vector<uint32_t>{kOpaque | 0xFF, kOpaque | 0xFF00, kOpaque | 0xFF0000,
+                                                  kOpaque | 0xFF0000, kOpaque | 0xFFFF, kOpaque | 0xFF00FF,
+                                                  kOpaque | 0xFFFF00, kOpaque | 0xFFFFFF}));
 
   // A run of count 0 writes nothing.
   ASSERT_TRUE(Decode("zero.pcx", PcxFile(2, 1, 1, 2, std::string("\xC0\x05\x01\x02", 4), kPalette), image));
@@ -340,7 +345,8 @@ TEST_F(PictureBytes, PcxColourKeyOnLiteralsRunsAndPlanes)
                      eTransparencyColorKey, 0xFF0000));
   EXPECT_EQ(Pixels(image), (std::vector<uint32_t>{0xFF0000, 0, 0, kOpaque | 0xFF}));
   // Three planes: red, green, blue lines of one row; the key keeps colour.
-  const std::string planes = std::string("\x0A\xC1\xFF", 3) + std::string("\x14\x00", 2) + std::string("\x1E\x00", 2);
+  const std::string planes =
+      std::string("\x0A\xC1\xFF", 3) + std::string("\x14\x00", 2) + std::string("\x1E\x00", 2);
   ASSERT_TRUE(Decode("planes.pcx", PcxFile(2, 1, 3, 2, planes), image, eTransparencyColorKey, 0x0000FF));
   EXPECT_EQ(Pixels(image), (std::vector<uint32_t>{kOpaque | 0x1E140A, 0x0000FF}));
 }
@@ -384,7 +390,8 @@ TEST_F(PictureBytes, GifLocalTableAndInterlacedRowOrder)
   for (int i = 0; i < 16; ++i)
     colors.push_back(uint32_t(i * 10));
   ASSERT_TRUE(Decode("interlaced.gif",
-                     GifFile(1, 10, colors, "", 0x40, {}, GifImageData(4, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9})), image));
+                     GifFile(1, 10, colors, "", 0x40, {}, GifImageData(4, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9})),
+                     image));
   const int order[10] = {0, 8, 4, 2, 6, 1, 3, 5, 7, 9};
   for (int k = 0; k < 10; ++k)
     EXPECT_EQ(image.At(0, order[k]), kOpaque | uint32_t(k * 10)) << "row " << order[k];
@@ -396,14 +403,15 @@ TEST_F(PictureBytes, GifBlocksBeforeTheImageAreWalked)
   const std::vector<uint32_t> table{0x112233, 0x445566};
   // A graphic control extension with a delay of 44 (0x2C), a comment of
   // commas and an unknown extension of two sub-blocks.
-  const std::string blocks = std::string("\x21\xF9\x04\x00\x2C\x00\x00\x00", 9) + "\x21\xFE\x03,,," + std::string(1, '\0') +
-                             std::string("\x21\x01\x02\x2C\x2C\x01\x2C\x00", 8);
+  const std::string blocks = std::string("\x21\xF9\x04\x00\x2C\x00\x00\x00", 9) + "\x21\xFE\x03,,," +
+                             std::string(1, '\0') + std::string("\x21\x01\x02\x2C\x2C\x01\x2C\x00", 8);
   ASSERT_TRUE(Decode("blocks.gif", GifFile(2, 1, table, blocks, 0, {}, GifImageData(2, {1, 0})), image));
   EXPECT_EQ(Pixels(image), (std::vector<uint32_t>{kOpaque | 0x445566, kOpaque | 0x112233}));
 
   // The trailer, or the end of the file, before any image.
   EXPECT_FALSE(Decode("trailer.gif", "GIF89a" + LE16(1) + LE16(1) + std::string("\0\0\0\x3B\x2C", 5), image));
-  EXPECT_FALSE(Decode("eof.gif", "GIF89a" + LE16(1) + LE16(1) + std::string("\0\0\0\x21\xFE\x05,,", 8), image));
+  EXPECT_FALSE(
+      Decode("eof.gif", "GIF89a" + LE16(1) + LE16(1) + std::string("\0\0\0\x21\xFE\x05,,", 8), image));
 }
 
 TEST_F(PictureBytes, GifCodeSizesPaletteBoundsAndEarlyEnds)
@@ -461,7 +469,7 @@ TEST_F(PictureBytes, ProtectedPngHeadersOfContainerEntriesAreRestored)
   const std::string container = Path("pictures.sav");
   std::filesystem::create_directory(Path("entries"));
   const std::vector<std::string> names = ComposeContainer(
-    Path("entries"), container, {{"hall.png", png, 0x08}, {"plain.png", png, 0}}, "secret", 4);
+      Path("entries"), container, {{"hall.png", png, 0x08}, {"plain.png", png, 0}}, "secret", 4);
   ASSERT_EQ(names.size(), 2u);
   ASSERT_TRUE(OpenSaveGameContainer(wxFileName(wxString::FromUTF8(container)), "secret"));
 

@@ -54,8 +54,8 @@ protected:
   {
     std::string bytes = seed;
     const int count = 1 + int(fRandom() % 4);
-    static const uint8_t kBoundary[] = {0x00, 0x01, 0x02, 0x0A, 0x0C, 0x21, 0x2C, 0x3B,
-                                        0x7F, 0x80, 0xC0, 0xC1, 0xFE, 0xFF};
+    static const uint8_t kBoundary[] = {0x00, 0x01, 0x02, 0x0A, 0x0C, 0x21, 0x2C,
+                                        0x3B, 0x7F, 0x80, 0xC0, 0xC1, 0xFE, 0xFF};
     for (int i = 0; i < count && !bytes.empty(); ++i)
     {
       const size_t range = focus && focus < bytes.size() ? focus : bytes.size();
@@ -133,7 +133,8 @@ std::string WrittenPng(const std::string& path, int width, int height, bool alph
   {
     uint8_t* pixel = picture.GetRow(y);
     for (int x = 0; x < width; ++x)
-      pixel = picture.WritePixel(pixel, uint8_t((x * 37 + y) % colors), uint8_t(y * 11), uint8_t(x), uint8_t(x * y));
+      pixel = picture.WritePixel(pixel, uint8_t((x * 37 + y) % colors), uint8_t(y * 11), uint8_t(x),
+                                 uint8_t(x * y));
   }
   picture.SetHasAlpha(alpha);
   picture.SaveAsPNG(wxFileName(wxString::FromUTF8(path)));
@@ -158,10 +159,11 @@ std::string RepairHeaderCrc(std::string bytes)
 TEST_F(PictureFuzz, GifDecoder)
 {
   const std::vector<std::string> seeds{
-    GifFile(9, 7, Colors(4), "", 0, {}, GifImageData(2, Indices(63, 4))),
-    GifFile(6, 10, Colors(256), std::string("\x21\xF9\x04\x00\x2C\x00\x00", 8), 0x40, Colors(16),
-            GifImageData(4, Indices(60, 16))),
-    GifFile(5, 3, {}, "\x21\xFE\x02,," + std::string(1, '\0'), 0, Colors(8), GifImageData(8, Indices(15, 300))),
+      GifFile(9, 7, Colors(4), "", 0, {}, GifImageData(2, Indices(63, 4))),
+      GifFile(6, 10, Colors(256), std::string("\x21\xF9\x04\x00\x2C\x00\x00", 8), 0x40, Colors(16),
+              GifImageData(4, Indices(60, 16))),
+      GifFile(5, 3, {}, "\x21\xFE\x02,," + std::string(1, '\0'), 0, Colors(8),
+              GifImageData(8, Indices(15, 300))),
   };
   const int loaded = Run("gif", seeds, 40);
   EXPECT_GT(loaded, 0);
@@ -173,9 +175,9 @@ TEST_F(PictureFuzz, PcxDecoder)
   for (int i = 0; i < 30; ++i)
     coded += i % 3 ? std::string(1, char(i)) : std::string("\xC5") + char(i);
   const std::vector<std::string> seeds{
-    PcxFile(8, 5, 1, 8, coded, Colors(256)),
-    PcxFile(3, 4, 1, 4, std::string(16, '\x02'), Colors(4)),
-    PcxFile(4, 3, 3, 4, std::string(36, '\x11')),
+      PcxFile(8, 5, 1, 8, coded, Colors(256)),
+      PcxFile(3, 4, 1, 4, std::string(16, '\x02'), Colors(4)),
+      PcxFile(4, 3, 3, 4, std::string(36, '\x11')),
   };
   const int loaded = Run("pcx", seeds, 140);
   EXPECT_GT(loaded, 0);
@@ -184,9 +186,9 @@ TEST_F(PictureFuzz, PcxDecoder)
 TEST_F(PictureFuzz, PngHeader)
 {
   const std::vector<std::string> seeds{
-    WrittenPng(fDir.File("palette.png"), 7, 5, false, 20),
-    WrittenPng(fDir.File("rgb.png"), 23, 3, false, 256),
-    WrittenPng(fDir.File("rgba.png"), 4, 9, true, 256),
+      WrittenPng(fDir.File("palette.png"), 7, 5, false, 20),
+      WrittenPng(fDir.File("rgb.png"), 23, 3, false, 256),
+      WrittenPng(fDir.File("rgba.png"), 4, 9, true, 256),
   };
   // Mutations in the signature and the IHDR chunk, half of them with the
   // chunk's CRC repaired.

@@ -50,10 +50,11 @@ protected:
 TEST(PictureFormats, ChosenByTheFirstThreeLettersOfTheExtension)
 {
   const std::vector<std::pair<std::string, int>> cases{
-    {"png", TPictureFormat::FORMAT_PNG}, {"Png", TPictureFormat::FORMAT_PNG}, {"pngx", TPictureFormat::FORMAT_PNG},
-    {"JPG", TPictureFormat::FORMAT_JPG}, {"jpeg", TPictureFormat::FORMAT_NONE}, {"gif", TPictureFormat::FORMAT_GIF},
-    {"PcX", TPictureFormat::FORMAT_PCX}, {"bmp", TPictureFormat::FORMAT_NONE},   {"pn", TPictureFormat::FORMAT_NONE},
-    {"", TPictureFormat::FORMAT_NONE}};
+      {"png", TPictureFormat::FORMAT_PNG},   {"Png", TPictureFormat::FORMAT_PNG},
+      {"pngx", TPictureFormat::FORMAT_PNG},  {"JPG", TPictureFormat::FORMAT_JPG},
+      {"jpeg", TPictureFormat::FORMAT_NONE}, {"gif", TPictureFormat::FORMAT_GIF},
+      {"PcX", TPictureFormat::FORMAT_PCX},   {"bmp", TPictureFormat::FORMAT_NONE},
+      {"pn", TPictureFormat::FORMAT_NONE},   {"", TPictureFormat::FORMAT_NONE}};
   for (const auto& [extension, kind] : cases)
   {
     std::unique_ptr<TPictureFormat> format;
@@ -98,8 +99,9 @@ TEST_F(PictureIO, LoadingModesAndSharedTextures)
   EXPECT_EQ(first.GetTransparency(), eTransparencyNone);
   EXPECT_EQ(first.GetImageWidth(), 6);
   EXPECT_EQ(first.GetTextureMemorySize(), 6 * 4 * 4);
-  EXPECT_EQ(fRenderer.Texts("CreateTextureSet"), (std::vector<std::string>{"CreateTextureSet(#1,6,4,4,24,1,0)"}));
-  EXPECT_EQ(first.GetTexture()->GetUseCount(), 2);  // the picture and the cache
+  EXPECT_EQ(fRenderer.Texts("CreateTextureSet"),
+            (std::vector<std::string>{"CreateTextureSet(#1,6,4,4,24,1,0)"}));
+  EXPECT_EQ(first.GetTexture()->GetUseCount(), 2); // the picture and the cache
 
   // The same file and settings share the texture through the cache.
   TPictureIO second;
@@ -144,7 +146,7 @@ TEST_F(PictureIO, LoadingModesAndSharedTextures)
   EXPECT_EQ(first.GetImageWidth(), 0);
   EXPECT_EQ(shared->GetUseCount(), 2);
   second.ReleaseTexture();
-  EXPECT_EQ(shared->GetUseCount(), 1);  // only the cache holds it now
+  EXPECT_EQ(shared->GetUseCount(), 1); // only the cache holds it now
   EXPECT_EQ(fRenderer.Count("FreeTextureSet"), 0);
 }
 
@@ -200,12 +202,13 @@ TEST_F(PictureIO, PoolTooSmallAndDamagedDataAreReported)
   WriteFileBytes(fDir.File("cut.gif"), bytes.substr(0, bytes.size() - 20));
   TPictureIO cut;
   EXPECT_FALSE(cut.Load(Path(fDir.File("cut.gif")), LOAD_MODE_TEXTURE));
-  EXPECT_EQ(log.GetTexts(), (std::vector<std::string>{
-                              "Could not reserve memory (6 KB) for image '" + big +
-                                "'. Largest available memory block is 1 KB. Please increase the memory size in the "
-                                "project settings (fields GamePreloadedPicBufferSize/GamePicBufferSize for max. image "
-                                "size of a preloaded animation or any other image respectively).",
-                              "Error reading data from image cut.gif"}));
+  EXPECT_EQ(log.GetTexts(),
+            (std::vector<std::string>{
+                "Could not reserve memory (6 KB) for image '" + big +
+                    "'. Largest available memory block is 1 KB. Please increase the memory size in the "
+                    "project settings (fields GamePreloadedPicBufferSize/GamePicBufferSize for max. image "
+                    "size of a preloaded animation or any other image respectively).",
+                "Error reading data from image cut.gif"}));
 }
 
 TEST_F(PictureIO, DrawRectanglesThroughThePaintControl)
@@ -261,7 +264,7 @@ TEST_F(PictureIO, DrawsPartsAndStretchedPictures)
 TEST_F(PictureIO, HitTestReadsTheFourByFourSample)
 {
   const std::string file =
-    Make("actor.png", "-size 16x12 xc:white -fill '#FF00FF' -draw 'point 4,4' -draw 'point 12,8'");
+      Make("actor.png", "-size 16x12 xc:white -fill '#FF00FF' -draw 'point 4,4' -draw 'point 12,8'");
   TSprite sprite;
   sprite.SetPath(Path(file));
   sprite.SetTransparency(eTransparencyColorKey, 0xFF00FF);
@@ -269,7 +272,7 @@ TEST_F(PictureIO, HitTestReadsTheFourByFourSample)
   ASSERT_TRUE(frame.Load(frame.GetPath(), LOAD_MODE_TEXTURE));
   ASSERT_NE(frame.GetTexture()->GetClickMask(), nullptr);
   EXPECT_TRUE(frame.HitTest({7, 5}));   // the sample of (4, 4)
-  EXPECT_TRUE(frame.HitTest({15, 11}));  // the sample of (12, 8)
+  EXPECT_TRUE(frame.HitTest({15, 11})); // the sample of (12, 8)
   EXPECT_FALSE(frame.HitTest({8, 5}));
   EXPECT_FALSE(frame.HitTest({3, 3}));
   // Outside the picture is transparent, never a read beyond the mask.
@@ -290,7 +293,8 @@ TEST_F(PictureIO, RenderTextures)
   EXPECT_GT(id, 0);
   EXPECT_EQ(target.GetImageWidth(), 64);
   const std::string idText = std::to_string(id);
-  EXPECT_EQ(fRenderer.Texts("CreateTextureSet"), (std::vector<std::string>{"CreateTextureSet(#1,64,32,4,256,0,1)"}));
+  EXPECT_EQ(fRenderer.Texts("CreateTextureSet"),
+            (std::vector<std::string>{"CreateTextureSet(#1,64,32,4,256,0,1)"}));
   EXPECT_EQ(fRenderer.Texts("EnableMipmaps"), (std::vector<std::string>{"EnableMipmaps(" + idText + ")"}));
   EXPECT_EQ(fRenderer.Texts("AllocateTextureStorage"),
             (std::vector<std::string>{"AllocateTextureStorage(64,32," + idText + ")"}));
@@ -321,7 +325,8 @@ TEST_F(PictureIO, SavedPngsArePaletteFilesBelow256ColoursWithTextChunks)
     const std::string path = fDir.File("colors" + std::to_string(colors) + ".png");
     ASSERT_TRUE(saved.SaveAsPNG(Path(path)));
     const std::string type = colors == 255 ? "8-bit palette" : "24-bit RGB";
-    EXPECT_TRUE(RunShell("pngcheck -v " + ShellQuote(path) + " | grep -q '16 x 16 image, " + type + "'")) << colors;
+    EXPECT_TRUE(RunShell("pngcheck -v " + ShellQuote(path) + " | grep -q '16 x 16 image, " + type + "'"))
+        << colors;
     EXPECT_TRUE(RunShell("pngcheck -t " + ShellQuote(path) + " | grep -q 'Title:'"));
     TRgbaImage back = ConvertReference(path);
     ASSERT_EQ(back.width, 16);
@@ -334,7 +339,8 @@ TEST_F(PictureIO, SavedPngsKeepAlphaAndTheColourKey)
 {
   if (!HasProgram("pngcheck"))
     GTEST_SKIP() << "pngcheck is needed";
-  const std::string file = Make("alpha.png", "-size 5x3 xc:'rgba(10,20,30,0.5)' -fill red -draw 'point 1,1'", "PNG32:");
+  const std::string file =
+      Make("alpha.png", "-size 5x3 xc:'rgba(10,20,30,0.5)' -fill red -draw 'point 1,1'", "PNG32:");
   TPictureIO picture;
   ASSERT_TRUE(picture.Load(Path(file), LOAD_MODE_KEEP_PIXELS));
   ASSERT_TRUE(picture.HasAlpha());

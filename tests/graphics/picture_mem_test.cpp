@@ -45,8 +45,9 @@ TEST(TPictureMEM, SizeLimitsAndTheirMessages)
   EXPECT_FALSE(picture.HasPixels());
   picture.SetImageSize(5, -1);
   EXPECT_FALSE(picture.AllocatePixels(false));
-  EXPECT_EQ(log.GetTexts(LOG_LEVEL_WARNING), (std::vector<std::string>{"Image size of /pictures/wide.png is invalid",
-                                                                        "Image size of /pictures/wide.png is invalid"}));
+  EXPECT_EQ(log.GetTexts(LOG_LEVEL_WARNING),
+            (std::vector<std::string>{"Image size of /pictures/wide.png is invalid",
+                                      "Image size of /pictures/wide.png is invalid"}));
   EXPECT_TRUE(log.GetTexts(LOG_LEVEL_ERROR).empty());
 }
 
@@ -76,10 +77,11 @@ TEST(TPictureMEM, SizesBeyondThePoolOrTheIntRangeAreRefused)
 
   const std::vector<std::string> errors = log.GetTexts(LOG_LEVEL_ERROR);
   ASSERT_EQ(errors.size(), 3u);
-  EXPECT_EQ(errors[0], "Could not reserve memory (80 KB) for image '/pictures/big.gif'. Largest available memory "
-                       "block is 64 KB. Please increase the memory size in the project settings (fields "
-                       "GamePreloadedPicBufferSize/GamePicBufferSize for max. image size of a preloaded animation "
-                       "or any other image respectively).");
+  EXPECT_EQ(errors[0],
+            "Could not reserve memory (80 KB) for image '/pictures/big.gif'. Largest available memory "
+            "block is 64 KB. Please increase the memory size in the project settings (fields "
+            "GamePreloadedPicBufferSize/GamePicBufferSize for max. image size of a preloaded animation "
+            "or any other image respectively).");
   EXPECT_EQ(errors[1].rfind("Could not reserve memory (39062500 KB) for image '/pictures/big.gif'. Largest "
                             "available memory block is 64 KB. Please",
                             0),
@@ -121,7 +123,7 @@ TEST(TPictureMEM, RowsChannelsAndColors)
   EXPECT_EQ((std::vector<int>{bgr[0], bgr[1], bgr[2]}), (std::vector<int>{9, 8, 7}));
   EXPECT_EQ(wrapped.WritePixel(nullptr, 1, 2, 3, 4), nullptr);
   wrapped.ReleasePixels();
-  EXPECT_EQ(bgr[0], 9);  // not freed: the picture never owned it
+  EXPECT_EQ(bgr[0], 9); // not freed: the picture never owned it
 }
 
 TEST(TPictureMEM, MirrorReversesEveryRow)
@@ -139,13 +141,13 @@ TEST(TPictureMEM, ClickMaskSamplesEveryFourthPixel)
   TPictureMEM picture;
   FillGradient(picture, 70, 9);
   const int key = 0x0000FF;
-  SetPixel(picture, 4, 4, 0xFF, 0, 0);   // sample (1, 1): key colour
-  SetPixel(picture, 5, 4, 0xFF, 0, 0);   // not a sample point
-  SetPixel(picture, 68, 8, 0xFF, 0, 0);  // sample (17, 2): byte 2, bit 1
+  SetPixel(picture, 4, 4, 0xFF, 0, 0);  // sample (1, 1): key colour
+  SetPixel(picture, 5, 4, 0xFF, 0, 0);  // not a sample point
+  SetPixel(picture, 68, 8, 0xFF, 0, 0); // sample (17, 2): byte 2, bit 1
   std::unique_ptr<uint8_t[]> mask;
   int bytesPerRow = 0;
   ASSERT_TRUE(picture.BuildClickMask(key, eTransparencyColorKey, mask, bytesPerRow));
-  EXPECT_EQ(bytesPerRow, 3);  // 18 samples
+  EXPECT_EQ(bytesPerRow, 3); // 18 samples
   const std::vector<int> bytes(mask.get(), mask.get() + 9);
   EXPECT_EQ(bytes, (std::vector<int>{0, 0, 0, 0x02, 0, 0, 0, 0, 0x02}));
 
@@ -158,7 +160,7 @@ TEST(TPictureMEM, ClickMaskSamplesEveryFourthPixel)
   FillGradient(rgb, 4, 4, false);
   EXPECT_FALSE(rgb.BuildClickMask(0, eTransparencyAlpha, mask, bytesPerRow));
   EXPECT_TRUE(rgb.BuildClickMask(0, eTransparencyColorKey, mask, bytesPerRow));
-  EXPECT_EQ(mask[0], 0x01);  // pixel (0, 0) is black, the key
+  EXPECT_EQ(mask[0], 0x01); // pixel (0, 0) is black, the key
 }
 
 TEST(TPictureMEM, CreateScaledKeepsUniformColoursKeyCentresAndBorders)

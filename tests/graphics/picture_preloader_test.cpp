@@ -64,8 +64,8 @@ private:
 // A small paletted PCX whose colours depend on the seed.
 std::string SmallPcx(int seed)
 {
-  return PcxFile(4, 3, 1, 4, std::string(12, char(seed % 8)), {0x102030, 0x00FF00, 0xFF0000, 0x0000FF, 0x404040,
-                                                                   0x505050, 0x606060, 0x707070});
+  return PcxFile(4, 3, 1, 4, std::string(12, char(seed % 8)),
+                 {0x102030, 0x00FF00, 0xFF0000, 0x0000FF, 0x404040, 0x505050, 0x606060, 0x707070});
 }
 
 class Preloader : public ::testing::Test
@@ -90,9 +90,8 @@ protected:
   // Records every picture a worker takes by its file name.
   void ObserveLoads()
   {
-    fQueue.SetLoadObserver([this](TPictureIO* picture) {
-      fEvents.Add("load " + picture->GetPathRef().GetName().utf8_string());
-    });
+    fQueue.SetLoadObserver([this](TPictureIO* picture)
+                           { fEvents.Add("load " + picture->GetPathRef().GetName().utf8_string()); });
   }
 
   // Takes the loaded pictures as the game's update does, making textures.
@@ -118,11 +117,13 @@ TEST_F(Preloader, APicturePassesThroughEveryLoadState)
 {
   std::atomic<bool> entered{false}, go{false};
   std::atomic<int> seenState{-1};
-  fQueue.SetLoadObserver([&](TPictureIO* picture) {
-    seenState = picture->GetLoadState();
-    entered = true;
-    WaitFor([&] { return go.load(); });
-  });
+  fQueue.SetLoadObserver(
+      [&](TPictureIO* picture)
+      {
+        seenState = picture->GetLoadState();
+        entered = true;
+        WaitFor([&] { return go.load(); });
+      });
   auto picture = Picture("frame");
   fQueue.AddPictures({picture.get()});
   ASSERT_TRUE(WaitFor([&] { return entered.load(); }));
@@ -170,7 +171,7 @@ TEST_F(Preloader, CachedPicturesAreNotQueuedAndPicturesAreQueuedOnce)
   fQueue.AddPictures({twice.get()});
   EXPECT_EQ(fQueue.GetPendingCount(), 0u);
   MakeTextures();
-  fQueue.AddPictures({twice.get()});  // has its texture now
+  fQueue.AddPictures({twice.get()}); // has its texture now
   EXPECT_EQ(fQueue.GetPendingCount(), 0u);
   EXPECT_EQ(fEvents.Get(), (std::vector<std::string>{"load twice", "texture twice"}));
 }
@@ -191,7 +192,7 @@ TEST_F(Preloader, OneWorkerLoadsTheNextPictureOnlyAfterTheTextureOfTheLast)
   EXPECT_NE(first->GetTexture(), second->GetTexture());
   uint32_t color = 0;
   ASSERT_TRUE(fRenderer.SampleTexture(second->GetTexture(), 3, 2, color));
-  EXPECT_EQ(color, 0xFFFF0000u);  // palette entry 2: blue
+  EXPECT_EQ(color, 0xFFFF0000u); // palette entry 2: blue
 }
 
 TEST_F(Preloader, WithdrawingAPictureThatIsBeingLoadedWaitsForTheWorker)
@@ -250,9 +251,8 @@ TEST_F(Preloader, EnsureLoadedMovesThePictureToTheFrontAndWaits)
   EXPECT_TRUE(c->EnsureLoaded(LOAD_MODE_TEXTURE));
   EXPECT_EQ(c->GetLoadState(), LOAD_STATE_FINISHED);
   const std::vector<std::string> events = fEvents.Get();
-  const auto position = [&](const std::string& event) {
-    return std::find(events.begin(), events.end(), event) - events.begin();
-  };
+  const auto position = [&](const std::string& event)
+  { return std::find(events.begin(), events.end(), event) - events.begin(); };
   EXPECT_LT(position("load c"), position("load b"));
   // Drawing it makes no further load.
   c->Draw(1.0f, 0xFFFFFF);
@@ -271,10 +271,12 @@ TEST_F(Preloader, AFailedLoadStillReleasesTheWorker)
   broken->SetPath(wxFileName(wxString::FromUTF8(fDir.File("broken.pcx"))));
   auto good = Picture("good");
   fQueue.AddPictures({missing.get(), broken.get(), good.get()});
-  ASSERT_TRUE(WaitFor([&] {
-    MakeTextures();
-    return good->GetLoadState() == LOAD_STATE_FINISHED;
-  }));
+  ASSERT_TRUE(WaitFor(
+      [&]
+      {
+        MakeTextures();
+        return good->GetLoadState() == LOAD_STATE_FINISHED;
+      }));
   EXPECT_NE(good->GetTexture(), nullptr);
   for (TPictureIO* failed : {missing.get(), broken.get()})
   {
@@ -329,16 +331,18 @@ TEST_F(Preloader, WorkersReadContainerEntriesWhileTheSavegameContainerIsReplaced
   }
   fQueue.AddPictures(list);
   size_t finished = 0;
-  ASSERT_TRUE(WaitFor([&] {
-    // The main thread opens the savegame container again meanwhile.
-    EXPECT_TRUE(OpenSaveGameContainer(containerPath, ""));
-    for (TPictureIO* picture : fQueue.TakeLoaded())
-    {
-      EXPECT_TRUE(picture->CreateTexture(false)) << picture->GetPathRef().GetFullPath();
-      ++finished;
-    }
-    return finished == list.size();
-  }));
+  ASSERT_TRUE(WaitFor(
+      [&]
+      {
+        // The main thread opens the savegame container again meanwhile.
+        EXPECT_TRUE(OpenSaveGameContainer(containerPath, ""));
+        for (TPictureIO* picture : fQueue.TakeLoaded())
+        {
+          EXPECT_TRUE(picture->CreateTexture(false)) << picture->GetPathRef().GetFullPath();
+          ++finished;
+        }
+        return finished == list.size();
+      }));
   for (const auto& picture : pictures)
     EXPECT_NE(picture->GetTexture(), nullptr);
   TContainerRegistry::Get().Clear();

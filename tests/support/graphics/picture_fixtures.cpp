@@ -28,7 +28,8 @@ std::string ShellQuote(const std::string& text)
 uint32_t TRgbaImage::At(int x, int y) const
 {
   const size_t i = (size_t(y) * size_t(width) + size_t(x)) * 4;
-  return uint32_t(rgba[i]) | uint32_t(rgba[i + 1]) << 8 | uint32_t(rgba[i + 2]) << 16 | uint32_t(rgba[i + 3]) << 24;
+  return uint32_t(rgba[i]) | uint32_t(rgba[i + 1]) << 8 | uint32_t(rgba[i + 2]) << 16 |
+         uint32_t(rgba[i + 3]) << 24;
 }
 
 namespace {
@@ -76,10 +77,12 @@ TRgbaImage ParsePam(const std::string& bytes)
   const size_t count = size_t(width) * size_t(height);
   if (channels < 1 || channels > 4 || bytes.size() != start + count * size_t(channels) * sampleBytes)
     return {};
-  auto sample = [&](size_t index) {
+  auto sample = [&](size_t index)
+  {
     if (sampleBytes == 1)
       return uint8_t(bytes[start + index]);
-    const unsigned value = unsigned(uint8_t(bytes[start + 2 * index])) << 8 | uint8_t(bytes[start + 2 * index + 1]);
+    const unsigned value =
+        unsigned(uint8_t(bytes[start + 2 * index])) << 8 | uint8_t(bytes[start + 2 * index + 1]);
     return uint8_t((value * 2 + 257) / 514);
   };
   TRgbaImage image{width, height, {}};
@@ -96,7 +99,8 @@ TRgbaImage ParsePam(const std::string& bytes)
   return image;
 }
 
-std::vector<TRgbaImage> ConvertReferences(const std::vector<std::string>& paths, const std::vector<int>& depths)
+std::vector<TRgbaImage> ConvertReferences(const std::vector<std::string>& paths,
+                                          const std::vector<int>& depths)
 {
   // One convert process writes a PAM file of each picture's first image.
   std::string command = "convert -respect-parentheses";
@@ -165,8 +169,8 @@ std::string FirstDifference(const TRgbaImage& actual, const TRgbaImage& expected
   char text[160];
   if (actual.width != expected.width || actual.height != expected.height)
   {
-    std::snprintf(text, sizeof(text), "size %dx%d, expected %dx%d", actual.width, actual.height, expected.width,
-                  expected.height);
+    std::snprintf(text, sizeof(text), "size %dx%d, expected %dx%d", actual.width, actual.height,
+                  expected.width, expected.height);
     return text;
   }
   for (int y = 0; y < actual.height; ++y)
@@ -275,7 +279,8 @@ std::string GifImageData(int minCodeSize, const std::vector<int>& indices, bool 
 std::string GifFile(int width, int height, const std::vector<uint32_t>& global, const std::string& blocks,
                     int imageFlags, const std::vector<uint32_t>& local, const std::string& data)
 {
-  auto tableBits = [](size_t size) {
+  auto tableBits = [](size_t size)
+  {
     int bits = 0;
     while ((2u << bits) < size)
       ++bits;

@@ -22,7 +22,7 @@ struct TRgbaImage
   std::vector<uint8_t> rgba;
 
   bool operator==(const TRgbaImage&) const = default;
-  uint32_t At(int x, int y) const;  // 0xAABBGGRR
+  uint32_t At(int x, int y) const; // 0xAABBGGRR
 };
 
 // ImageMagick's pixels of the file's first image (convert to PAM at 8
@@ -30,7 +30,8 @@ struct TRgbaImage
 TRgbaImage ConvertReference(const std::string& path);
 // The same for several files in one convert process, each at its depth (8,
 // or 16 with the samples rounded to 8 bits as v / 257).
-std::vector<TRgbaImage> ConvertReferences(const std::vector<std::string>& paths, const std::vector<int>& depths);
+std::vector<TRgbaImage> ConvertReferences(const std::vector<std::string>& paths,
+                                          const std::vector<int>& depths);
 // The pixels of a PAM file; empty when it is not one.
 TRgbaImage ParsePam(const std::string& bytes);
 // djpeg's RGB output (PPM, or PGM for greyscale) with alpha 255.
