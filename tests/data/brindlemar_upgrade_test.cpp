@@ -589,3 +589,552 @@ TEST_F(ProjectUpgrade, FieldsAreMovedAndFilledByVersion)
     EXPECT_TRUE(log.GetTexts(LOG_LEVEL_WARNING).empty()) << entry.version << " " << entry.tableId;
   }
 }
+
+// ---------------------------------------------------------------------------
+// Steps that work on more than one row.
+
+namespace
+{
+
+TSprite Sprite(const char* path, int x = 0, int y = 0)
+{
+  TSprite sprite{wxFileName(path)};
+  sprite.SetPosition({x, y});
+  return sprite;
+}
+
+std::vector<std::string> Names(const TBrindlemarObjectList& list)
+{
+  std::vector<std::string> names;
+  for (const TBrindlemarObject& row : list)
+    names.push_back(TargetName(row));
+  return names;
+}
+
+TBrindlemarObjectList LinkListOf(const TBrindlemarObject& row, int fieldId)
+{
+  TBrindlemarObjectList list;
+  row.GetLinkList(fieldId, 0, list);
+  return list;
+}
+
+std::vector<std::string> ListNames(const TBrindlemarObject& row, int fieldId, bool byIndex)
+{
+  TBrindlemarObjectList list;
+  row.GetLinkList(fieldId, byIndex ? 1 : 0, list);
+  return Names(list);
+}
+
+} // namespace
+
+// The width of a blank is that of the glyph "a" in data of version 99.
+TEST_F(ProjectUpgrade, FontsGetTheWidthOfTheirGlyphA)
+{
+  struct TCase
+  {
+    const char* alphabet;
+    std::vector<int> widths;
+    int spaceWidth;
+  };
+  const TCase cases[] = {
+      {"xyzab", {1, 2, 3, 4, 5}, 4},
+      {"xyz", {6, 7}, 6}, // no "a": the first glyph
+      {"xya", {1}, 10},   // "a" has no rectangle
+      {"abc", {}, 10},
+  };
+  TBrindlemarGame old;
+  BeginOldProject(old, 99);
+  for (size_t i = 0; i < std::size(cases); ++i)
+  {
+    TBrindlemarObject font = AddRow(old, eFonts, "Font " + std::to_string(i));
+    font.SetString(FontAlphabet, cases[i].alphabet, eSetAlways);
+    TRectList rects;
+    for (int width : cases[i].widths)
+      rects.push_back({0, 0, width, 12});
+    font.SetRectList(FontCharacterRects, rects, eSetAlways);
+    font.SetInt(FontSpaceWidth, 77, eSetAlways);
+  }
+  TBrindlemarGame loaded;
+  ASSERT_TRUE(Upgrade(old, 99, loaded));
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(Find(loaded, eFonts, "Font " + std::to_string(i)).GetInt(FontSpaceWidth), cases[i].spaceWidth)
+        << i;
+}
+
+TEST_F(ProjectUpgrade, CursorAnimationsTakeTheHotSpotAndUseSpritePauses)
+{
+  for (int version : {99, 106, 107})
+  {
+    TBrindlemarGame old;
+    BeginOldProject(old, version);
+    TBrindlemarObject cursor = AddRow(old, eCursors, "Hand", old.GetGameObject(), GameCursors);
+    TBrindlemarObject active = AddRow(old, eAnimations, "Active", cursor, CursorActiveAnimation);
+    active.SetInt(AnimationLoops, 5, eSetAlways);
+    active.SetPoint(AnimationOrigin, {1, 1}, eSetAlways);
+    if (version == 99)
+      cursor.SetPoint(CursorHotSpot, {3, 4}, eSetAlways);
+    TBrindlemarGame loaded;
+    ASSERT_TRUE(Upgrade(old, version, loaded));
+    const TBrindlemarObject read = Find(loaded, eAnimations, "Active");
+    EXPECT_EQ(read.GetPoint(AnimationOrigin), (version == 99 ? TPoint{3, 4} : TPoint{1, 1})) << version;
+    EXPECT_EQ(read.GetInt(AnimationLoops), version == 99 ? 0 : 5) << version;
+    EXPECT_EQ(read.GetBool(AnimationUseSpritePauses), version < 107) << version;
+    EXPECT_TRUE(Find(loaded, eCursors, "Hand").GetLink(CursorInactiveAnimation).IsInvalid());
+  }
+}
+
+TEST_F(ProjectUpgrade, ItemActionsGetTheirNewExecutionTypes)
+{
+  for (int version : {102, 103})
+  {
+    TBrindlemarGame old;
+    BeginOldProject(old, version);
+    TBrindlemarObject item = AddRow(old, eObjects, "Key", old.GetGameObject(), GameObjects);
+    item.SetBool(ObjectIsItem, true, eSetAlways);
+    TBrindlemarObject thing = AddRow(old, eObjects, "Stone", old.GetGameObject(), GameObjects);
+    for (int type : {6, 3, 4})
+      AddRow(old, eActions, "Key " + std::to_string(type), item, ObjectActions)
+          .SetInt(ActionExecutionType, type, eSetAlways);
+    AddRow(old, eActions, "Stone 6", thing, ObjectActions).SetInt(ActionExecutionType, 6, eSetAlways);
+    TBrindlemarGame loaded;
+    ASSERT_TRUE(Upgrade(old, version, loaded));
+    const bool step = version < 103;
+    EXPECT_EQ(Find(loaded, eActions, "Key 6").GetInt(ActionExecutionType), step ? 17 : 6) << version;
+    EXPECT_EQ(Find(loaded, eActions, "Key 3").GetInt(ActionExecutionType), step ? 20 : 3) << version;
+    EXPECT_EQ(Find(loaded, eActions, "Key 4").GetInt(ActionExecutionType), 4) << version;
+    EXPECT_EQ(Find(loaded, eActions, "Stone 6").GetInt(ActionExecutionType), 6) << version;
+  }
+}
+
+// The action of a dialog part moves into the link the dialog part runs;
+// an action that the old link owned stays (clearing an owning link would
+// delete it) and is owned by the new link.
+TEST_F(ProjectUpgrade, DialogPartActionsMoveToTheirNewLink)
+{
+  for (bool owned : {false, true})
+  {
+    TBrindlemarGame old;
+    BeginOldProject(old, 103);
+    TBrindlemarObject hero = AddRow(old, eCharacters, "Hero", old.GetGameObject(), GameCharacters);
+    TBrindlemarObject dialog = AddRow(old, eDialogs, "Talk", hero, CharacterDialogs);
+    TBrindlemarObject part = AddRow(old, eDialogParts, "Choice", dialog, DialogPartList);
+    TBrindlemarObject action;
+    if (owned)
+    {
+      action = AddRow(old, eActions, "Reply", part, DialogPartAction);
+    }
+    else
+    {
+      action = AddRow(old, eActions, "Reply", hero, CharacterActions);
+      part.SetLink(DialogPartAction, action, false);
+    }
+    action.SetInt(ActionExecutionType, 2, eSetAlways);
+    AddRow(old, eActionParts, "part", action, ActionPartList).SetInt(ActionPartCommand, 24, eSetAlways);
+    TBrindlemarGame loaded;
+    ASSERT_TRUE(Upgrade(old, 103, loaded)) << owned;
+    EXPECT_EQ(CheckLinkRecords(loaded), "") << owned;
+    TBrindlemarObjectList parts;
+    ASSERT_TRUE(Find(loaded, eDialogs, "Talk").GetLinkList(DialogPartList, 1, parts)) << owned;
+    const TBrindlemarObject moved = parts[0].GetLink(DialogPartSecondAction);
+    ASSERT_FALSE(moved.IsInvalid()) << owned;
+    EXPECT_EQ(moved.GetName(), "Choice") << owned; // the name the dialog part had
+    EXPECT_EQ(moved.GetInt(ActionExecutionType), 5) << owned;
+    EXPECT_EQ(moved.GetListSize(ActionPartList), 1) << owned;
+    EXPECT_TRUE(parts[0].GetLink(DialogPartAction).IsInvalid()) << owned;
+    EXPECT_EQ(loaded.GetObjectCount(eActions), 1) << owned;
+    if (owned)
+    {
+      EXPECT_EQ(moved.GetParentId(), parts[0].GetId());
+      EXPECT_EQ(moved.GetParentField(), DialogPartSecondAction);
+    }
+  }
+}
+
+TEST_F(ProjectUpgrade, TheFirstInterfaceGivesTheActionTextFont)
+{
+  for (int version : {106, 107})
+  {
+    TBrindlemarGame old;
+    BeginOldProject(old, version);
+    TBrindlemarObject game = old.GetGameObject();
+    TBrindlemarObject font = AddRow(old, eFonts, "Big", game, GameFonts);
+    TBrindlemarObject small = AddRow(old, eFonts, "Small", game, GameFonts);
+    TBrindlemarObject hero = AddRow(old, eCharacters, "Hero", game, GameCharacters);
+    game.SetLink(GameFirstCharacter, hero, false);
+    game.SetLink(GameActionTextFont, small, false);
+    TBrindlemarObject second = AddRow(old, eInterfaces, "Second", hero, CharacterInterfaces);
+    TBrindlemarObject first = AddRow(old, eInterfaces, "First", hero, CharacterInterfaces);
+    first.SetIndex(0);
+    second.SetIndex(1);
+    first.SetLink(InterfaceActionTextFont, font, false);
+    TBrindlemarGame loaded;
+    ASSERT_TRUE(Upgrade(old, version, loaded));
+    // Project data store the action text font from version 139 on (its
+    // savegame range starts there).
+    EXPECT_EQ(TargetName(loaded.GetGameObject().GetLink(GameActionTextFont)), version < 107 ? "Big" : "");
+  }
+}
+
+TEST_F(ProjectUpgrade, DialogPartsAndTheirDialogsAreNamedByTheOutline)
+{
+  for (int version : {107, 108})
+  {
+    TBrindlemarGame old;
+    BeginOldProject(old, version);
+    TBrindlemarObject hero = AddRow(old, eCharacters, "Hero", old.GetGameObject(), GameCharacters);
+    TBrindlemarObject dialog = AddRow(old, eDialogs, "Talk", hero, CharacterDialogs);
+    TBrindlemarObject first = AddRow(old, eDialogParts, "a", dialog, DialogPartList);
+    AddRow(old, eDialogParts, "b", dialog, DialogPartList);
+    TBrindlemarObject sub = AddRow(old, eDialogs, "Sub", first, DialogPartNextDialog);
+    AddRow(old, eDialogParts, "c", sub, DialogPartList);
+    TBrindlemarGame loaded;
+    ASSERT_TRUE(Upgrade(old, version, loaded));
+    TBrindlemarObjectList parts;
+    loaded.GetObjects(eDialogParts, parts, false);
+    TBrindlemarObjectList dialogs;
+    loaded.GetObjects(eDialogs, dialogs, false);
+    if (version < 108)
+    {
+      EXPECT_EQ(Names(parts), (std::vector<std::string>{"1. ", "2. ", "1.1. "}));
+      EXPECT_EQ(Names(dialogs), (std::vector<std::string>{"Talk", "1. "}));
+    }
+    else
+    {
+      EXPECT_EQ(Names(parts), (std::vector<std::string>{"a", "b", "c"}));
+      EXPECT_EQ(Names(dialogs), (std::vector<std::string>{"Talk", "Sub"}));
+    }
+  }
+}
+
+// A walk animation with a single sprite becomes the standing animation of its
+// direction; one that mirrors such an animation gets a standing animation
+// that mirrors; walk animations left empty are deleted.
+TEST_F(ProjectUpgrade, OutfitsGetStandingAnimationsFromSingleSpriteWalks)
+{
+  TBrindlemarGame old;
+  BeginOldProject(old, 110);
+  TBrindlemarObject hero = AddRow(old, eCharacters, "Hero", old.GetGameObject(), GameCharacters);
+  TBrindlemarObject outfit = AddRow(old, eOutfits, "Plain", hero, CharacterOutfits);
+  TBrindlemarObject standing90 = AddRow(old, eAnimations, "Stand 90", outfit, OutfitStandingAnimations);
+  standing90.SetInt(AnimationDirection, 90, eSetAlways);
+  struct TWalk
+  {
+    const char* name;
+    int direction;
+    const char* single;
+    int sprites;
+  };
+  const TWalk walks[] = {{"Walk 0", 0, "w0.png", 0},
+                         {"Walk 90", 90, "w90.png", 0},
+                         {"Walk 180", 180, "", 0},
+                         {"Walk 270", 270, "", 2}};
+  for (const TWalk& walk : walks)
+  {
+    TBrindlemarObject animation = AddRow(old, eAnimations, walk.name, outfit, OutfitWalkAnimations);
+    animation.SetInt(AnimationDirection, walk.direction, eSetAlways);
+    animation.SetPoint(AnimationOrigin, {2, 3}, eSetAlways);
+    if (*walk.single != 0)
+      animation.SetSprite(AnimationSprite360, Sprite(walk.single, 4, 5), eSetAlways);
+    animation.SetSpriteList(AnimationSprites, TSpriteList(size_t(walk.sprites), Sprite("w.png")), eSetAlways);
+  }
+  Find(old, eAnimations, "Walk 180").SetLink(AnimationMirrorSource, Find(old, eAnimations, "Walk 0"), false);
+
+  TBrindlemarGame loaded;
+  ASSERT_TRUE(Upgrade(old, 110, loaded));
+  EXPECT_EQ(CheckLinkRecords(loaded), "");
+  const TBrindlemarObject read = Find(loaded, eOutfits, "Plain");
+  // Deleting "Walk 0" took the mirror link of "Walk 180", which was then
+  // deleted as well: its standing animation was made before.
+  EXPECT_EQ(ListNames(read, OutfitWalkAnimations, false), (std::vector<std::string>{"Walk 270"}));
+  // Named after their walk animations; numbered by direction since the
+  // step below 129.
+  EXPECT_EQ(ListNames(read, OutfitStandingAnimations, true),
+            (std::vector<std::string>{"Walk 0", "Stand 90", "Walk 180"}));
+  TBrindlemarObjectList standing;
+  read.GetLinkList(OutfitStandingAnimations, 1, standing);
+  ASSERT_EQ(standing.size(), 3u);
+  const TBrindlemarObject& stand0 = standing[0];
+  EXPECT_EQ(stand0.GetInt(AnimationDirection), 0);
+  EXPECT_EQ(stand0.GetInt(AnimationLoops), 0);
+  EXPECT_EQ(stand0.GetPoint(AnimationOrigin), (TPoint{2, 3}));
+  TSpriteList sprites;
+  ASSERT_EQ(stand0.GetSpriteList(AnimationSprites, sprites), 1);
+  EXPECT_EQ(sprites[0].GetPath().GetFullPath(), "w0.png");
+  EXPECT_EQ(sprites[0].GetPosition(), (TPoint{4, 5}));
+  const TBrindlemarObject& stand180 = standing[2];
+  EXPECT_EQ(stand180.GetInt(AnimationDirection), 180);
+  EXPECT_EQ(stand180.GetLink(AnimationMirrorSource), stand0);
+  EXPECT_EQ(stand180.GetListSize(AnimationSprites), 0);
+}
+
+// The position of the last sprite of an object or button animation becomes a
+// SET_ANIMATION_POSITION part at the start of that frame's action.
+TEST_F(ProjectUpgrade, LastSpritePositionsBecomeFrameEvents)
+{
+  for (int version : {110, 111})
+  {
+    TBrindlemarGame old;
+    BeginOldProject(old, version);
+    TBrindlemarObject game = old.GetGameObject();
+    TBrindlemarObject scene = AddRow(old, eScenes, "Hall", game, GameScenes);
+    TBrindlemarObject door = AddRow(old, eObjects, "Door", scene, SceneObjects);
+    TBrindlemarObject key = AddRow(old, eObjects, "Key", game, GameObjects);
+    TBrindlemarObject panel = AddRow(old, eInterfaces, "Panel", game, GameInterfaces);
+    TBrindlemarObject button = AddRow(old, eButtons, "Look", panel, InterfaceButtons);
+    const TSpriteList moved = {Sprite("a.png"), Sprite("b.png", 5, 6)};
+    auto animation =
+        [&](const TBrindlemarObject& parent, int field, const char* name, const TSpriteList& sprites)
+    {
+      TBrindlemarObject row = AddRow(old, eAnimations, name, parent, field);
+      row.SetSpriteList(AnimationSprites, sprites, eSetAlways);
+      row.SetInt(AnimationLoops, 0, eSetAlways);
+      return row;
+    };
+    animation(door, ObjectAnimations, "Swing", moved);
+    TBrindlemarObject wave = animation(door, ObjectAnimations, "Wave", moved);
+    TBrindlemarObject frame = AddRow(old, eAnimationFrames, "frame", wave, AnimationFrameEvents);
+    frame.SetInt(AnimationFrameIndex, 1, eSetAlways);
+    TBrindlemarObject frameAction = AddRow(old, eActions, "Wave end", frame, AnimationFrameAction);
+    for (int command : {24, 30})
+      AddRow(old, eActionParts, "part", frameAction, ActionPartList)
+          .SetInt(ActionPartCommand, command, eSetAlways);
+    animation(button, ButtonAnimations, "Glow", moved);
+    animation(button, ButtonAnimations, "Still", {Sprite("a.png", 5, 6), Sprite("b.png")});
+    animation(key, ObjectAnimations, "Spin", moved);
+    animation(door, ObjectAnimations, "Once", moved).SetInt(AnimationLoops, 1, eSetAlways);
+    if (version < 111)
+      animation(door, ObjectAnimations, "Flagged", moved).SetBool(AnimationBool366, true, eSetAlways);
+
+    TBrindlemarGame loaded;
+    ASSERT_TRUE(Upgrade(old, version, loaded));
+    EXPECT_EQ(CheckLinkRecords(loaded), "");
+    auto partsAtLastFrame = [&](const char* name)
+    {
+      std::vector<std::string> parts;
+      for (const TBrindlemarObject& event : LinkListOf(Find(loaded, eAnimations, name), AnimationFrameEvents))
+      {
+        if (event.GetInt(AnimationFrameIndex) != 1)
+          continue;
+        TBrindlemarObjectList list;
+        event.GetLink(AnimationFrameAction).GetLinkList(ActionPartList, 1, list);
+        for (const TBrindlemarObject& part : list)
+          parts.push_back(std::to_string(part.GetInt(ActionPartCommand)) + " " +
+                          std::to_string(part.GetInt(ActionPartIntA)) + " " +
+                          std::to_string(part.GetInt(ActionPartIntB)) + " " +
+                          std::to_string(part.GetInt(ActionPartIntC)));
+      }
+      return parts;
+    };
+    using TParts = std::vector<std::string>;
+    if (version < 111)
+    {
+      EXPECT_EQ(partsAtLastFrame("Swing"), (TParts{"152 5 6 1"}));
+      EXPECT_EQ(partsAtLastFrame("Wave"), (TParts{"152 5 6 1", "24 -1 -1 -1", "30 -1 -1 -1"}));
+      EXPECT_EQ(partsAtLastFrame("Glow"), (TParts{"152 5 6 1"}));
+    }
+    else
+    {
+      EXPECT_EQ(partsAtLastFrame("Swing"), TParts{});
+      EXPECT_EQ(partsAtLastFrame("Wave"), (TParts{"24 -1 -1 -1", "30 -1 -1 -1"}));
+      EXPECT_EQ(partsAtLastFrame("Glow"), TParts{});
+    }
+    for (const char* untouched : {"Still", "Spin", "Once"})
+    {
+      EXPECT_EQ(partsAtLastFrame(untouched), TParts{}) << untouched;
+    }
+    if (version < 111)
+    {
+      EXPECT_EQ(partsAtLastFrame("Flagged"), TParts{});
+    }
+  }
+}
+
+TEST_F(ProjectUpgrade, AnimationOriginsAreKeptForOutfitsAndCursorsOnly)
+{
+  TBrindlemarGame old;
+  BeginOldProject(old, 112);
+  TBrindlemarObject game = old.GetGameObject();
+  TBrindlemarObject hero = AddRow(old, eCharacters, "Hero", game, GameCharacters);
+  TBrindlemarObject outfit = AddRow(old, eOutfits, "Plain", hero, CharacterOutfits);
+  TBrindlemarObject cursor = AddRow(old, eCursors, "Hand", game, GameCursors);
+  TBrindlemarObject key = AddRow(old, eObjects, "Key", game, GameObjects);
+  AddRow(old, eAnimations, "Outfit", outfit, OutfitTalkAnimations)
+      .SetPoint(AnimationOrigin, {1, 2}, eSetAlways);
+  AddRow(old, eAnimations, "Cursor", cursor, CursorActiveAnimation)
+      .SetPoint(AnimationOrigin, {3, 4}, eSetAlways);
+  AddRow(old, eAnimations, "Object", key, ObjectAnimations).SetPoint(AnimationOrigin, {5, 6}, eSetAlways);
+  TBrindlemarGame loaded;
+  ASSERT_TRUE(Upgrade(old, 112, loaded));
+  EXPECT_EQ(Find(loaded, eAnimations, "Outfit").GetPoint(AnimationOrigin), (TPoint{1, 2}));
+  EXPECT_EQ(Find(loaded, eAnimations, "Cursor").GetPoint(AnimationOrigin), (TPoint{3, 4}));
+  EXPECT_EQ(Find(loaded, eAnimations, "Object").GetPoint(AnimationOrigin), (TPoint{0, 0}));
+}
+
+// Interfaces that characters own move to the game as copies; every
+// reference into them follows by position; the characters list the copies
+// and every interface gets the class of its position.
+TEST_F(ProjectUpgrade, InterfacesMoveToTheGameWithClasses)
+{
+  TBrindlemarGame old;
+  BeginOldProject(old, 113);
+  TBrindlemarObject game = old.GetGameObject();
+  TBrindlemarObject hero = AddRow(old, eCharacters, "Hero", game, GameCharacters);
+  TBrindlemarObject villain = AddRow(old, eCharacters, "Villain", game, GameCharacters);
+  TBrindlemarObject panel = AddRow(old, eInterfaces, "Panel", hero, CharacterInterfaces);
+  TBrindlemarObject look = AddRow(old, eButtons, "Look", panel, InterfaceButtons);
+  TBrindlemarObject use = AddRow(old, eButtons, "Use", panel, InterfaceButtons);
+  TBrindlemarObject open = AddRow(old, eConditions, "Open", panel, InterfaceConditions);
+  AddRow(old, eValues, "Count", panel, InterfaceValues);
+  panel.SetLink(InterfaceDefaultCommand, use, false);
+  look.SetLink(ButtonCondition, open, false);
+  TBrindlemarObject bag = AddRow(old, eInterfaces, "Bag", hero, CharacterInterfaces);
+  TBrindlemarObject take = AddRow(old, eButtons, "Take", bag, InterfaceButtons);
+  // The bag's button lists commands of both interfaces and one of its own.
+  take.SetLink(ButtonCommands, use, false);
+  take.SetLink(ButtonCommands, take, false);
+  take.SetLink(ButtonCommands, look, false);
+  TBrindlemarObject shared = AddRow(old, eInterfaces, "Shared", game, GameInterfaces);
+  shared.SetIndex(7);
+  hero.SetLink(CharacterInterfaces, shared, false);
+  TBrindlemarObject menu = AddRow(old, eInterfaces, "Menu", villain, CharacterInterfaces);
+  TBrindlemarObject scene = AddRow(old, eScenes, "Hall", game, GameScenes);
+  TBrindlemarObject door = AddRow(old, eObjects, "Door", scene, SceneObjects);
+  door.SetLink(ObjectCondition, open, false);
+  TBrindlemarObject knock = AddRow(old, eActions, "Knock", door, ObjectActions);
+  knock.SetLink(ActionCommand, look, false);
+  TBrindlemarObject show = AddRow(old, eActionParts, "show", knock, ActionPartList);
+  show.SetInt(ActionPartCommand, 56, eSetAlways);
+  show.SetLink(ActionPartLinkA, menu, false);
+
+  TBrindlemarGame loaded;
+  ASSERT_TRUE(Upgrade(old, 113, loaded));
+  EXPECT_EQ(CheckLinkRecords(loaded), "");
+  const TBrindlemarObject readGame = loaded.GetGameObject();
+  TBrindlemarObjectList classes;
+  readGame.GetLinkList(GameInterfaceClasses, 1, classes);
+  EXPECT_EQ(Names(classes),
+            (std::vector<std::string>{"class:MainInterface", "class:Inventory", "class:SecondaryInterface",
+                                      "class:OptionsInterface", "class:Miscellaneous"}));
+  // The copies are appended to the game's interfaces; the originals are
+  // gone.
+  EXPECT_EQ(ListNames(readGame, GameInterfaces, false),
+            (std::vector<std::string>{"Shared", "Panel", "Bag", "Menu"}));
+  EXPECT_EQ(loaded.GetObjectCount(eInterfaces), 4);
+  EXPECT_EQ(loaded.GetObjectCount(eButtons), 3);
+  const TBrindlemarObject readHero = Find(loaded, eCharacters, "Hero");
+  EXPECT_EQ(ListNames(readHero, CharacterInterfaces, false),
+            (std::vector<std::string>{"Panel", "Bag", "Shared"}));
+  EXPECT_EQ(ListNames(Find(loaded, eCharacters, "Villain"), CharacterInterfaces, false),
+            (std::vector<std::string>{"Menu"}));
+  const std::pair<const char*, const char*> interfaceClasses[] = {{"Panel", "class:MainInterface"},
+                                                                  {"Bag", "class:Inventory"},
+                                                                  {"Shared", "class:Miscellaneous"},
+                                                                  {"Menu", "class:MainInterface"}};
+  for (const auto& [name, interfaceClass] : interfaceClasses)
+  {
+    const TBrindlemarObject row = Find(loaded, eInterfaces, name);
+    EXPECT_EQ(TargetName(row.GetLink(InterfaceClassLink)), interfaceClass) << name;
+    EXPECT_EQ(row.GetParentId(), GAME_OBJECT_ID) << name;
+    EXPECT_EQ(row.GetParentField(), GameInterfaces) << name;
+  }
+  // Every reference points into the copies.
+  const TBrindlemarObject readPanel = Find(loaded, eInterfaces, "Panel");
+  TBrindlemarObjectList buttons;
+  readPanel.GetLinkList(InterfaceButtons, 1, buttons);
+  ASSERT_EQ(Names(buttons), (std::vector<std::string>{"Look", "Use"}));
+  TBrindlemarObjectList conditions;
+  readPanel.GetLinkList(InterfaceConditions, 1, conditions);
+  ASSERT_EQ(conditions.size(), 1u);
+  EXPECT_EQ(readPanel.GetLink(InterfaceDefaultCommand), buttons[1]);
+  EXPECT_EQ(buttons[0].GetLink(ButtonCondition), conditions[0]);
+  EXPECT_EQ(Find(loaded, eObjects, "Door").GetLink(ObjectCondition), conditions[0]);
+  EXPECT_EQ(Find(loaded, eActions, "Knock").GetLink(ActionCommand), buttons[0]);
+  // A list with entries that moved is stored back in index order.
+  const TBrindlemarObject readTake = Find(loaded, eButtons, "Take");
+  EXPECT_EQ(readTake.GetParentId(), Find(loaded, eInterfaces, "Bag").GetId());
+  EXPECT_EQ(ListNames(readTake, ButtonCommands, false), (std::vector<std::string>{"Take", "Look", "Use"}));
+  TBrindlemarObjectList takeCommands;
+  readTake.GetLinkList(ButtonCommands, 0, takeCommands);
+  ASSERT_EQ(takeCommands.size(), 3u);
+  EXPECT_EQ(takeCommands[0], readTake);
+  EXPECT_EQ(takeCommands[1], buttons[0]);
+  EXPECT_EQ(takeCommands[2], buttons[1]);
+  TBrindlemarObjectList parts;
+  Find(loaded, eActions, "Knock").GetLinkList(ActionPartList, 1, parts);
+  EXPECT_EQ(TargetName(parts[0].GetLink(ActionPartLinkA)), "class:MainInterface");
+}
+
+TEST_F(ProjectUpgrade, WayPointNeighboursAreWayPointsEachOnce)
+{
+  for (int version : {126, 127})
+  {
+    TBrindlemarGame old;
+    BeginOldProject(old, version);
+    TBrindlemarObject a = AddRow(old, ePoints, "A");
+    TBrindlemarObject b = AddRow(old, ePoints, "B");
+    TBrindlemarObject text = AddRow(old, eTexts, "Note");
+    for (const TBrindlemarObject* neighbour : {&b, &a, &b, &text, &a})
+      a.SetLink(PointNeighbours, *neighbour, false);
+    b.SetLink(PointNeighbours, a, false);
+    TBrindlemarGame loaded;
+    ASSERT_TRUE(Upgrade(old, version, loaded));
+    EXPECT_EQ(CheckLinkRecords(loaded), "");
+    const std::vector<std::string> neighbours = version < 127
+                                                    ? std::vector<std::string>{"B", "A"}
+                                                    : std::vector<std::string>{"B", "A", "B", "Note", "A"};
+    EXPECT_EQ(ListNames(Find(loaded, ePoints, "A"), PointNeighbours, false), neighbours);
+    EXPECT_EQ(ListNames(Find(loaded, ePoints, "B"), PointNeighbours, false), (std::vector<std::string>{"A"}));
+  }
+}
+
+TEST_F(ProjectUpgrade, OlderDataRenumberOutfitAnimationsAndNameDefaultAnimations)
+{
+  for (int version : {128, 129})
+  {
+    TBrindlemarGame old;
+    BeginOldProject(old, version);
+    TBrindlemarObject game = old.GetGameObject();
+    TBrindlemarObject hero = AddRow(old, eCharacters, "Hero", game, GameCharacters);
+    TBrindlemarObject outfit = AddRow(old, eOutfits, "Plain", hero, CharacterOutfits);
+    for (int direction : {270, 0, 90, 180})
+      AddRow(old, eAnimations, "Talk " + std::to_string(direction), outfit, OutfitTalkAnimations)
+          .SetInt(AnimationDirection, direction, eSetAlways);
+    TBrindlemarObject key = AddRow(old, eObjects, "Key", game, GameObjects);
+    TBrindlemarObject spin = AddRow(old, eAnimations, "Spin", key, ObjectAnimations);
+    key.SetLink(ObjectDefaultAnimation, spin, false);
+    TBrindlemarGame loaded;
+    ASSERT_TRUE(Upgrade(old, version, loaded));
+    std::vector<int> indices;
+    for (int direction : {270, 0, 90, 180})
+      indices.push_back(Find(loaded, eAnimations, "Talk " + std::to_string(direction)).GetIndex());
+    EXPECT_EQ(indices, version < 129 ? (std::vector<int>{3, 0, 1, 2}) : (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(TargetName(Find(loaded, eObjects, "Key").GetLink(ObjectDefaultAnimation)),
+              version < 129 ? "Key" : "Spin");
+  }
+}
+
+TEST_F(ProjectUpgrade, TemporaryMirroredAnimationsAndStrayFrameEventsAreDeleted)
+{
+  for (int version : {130, 134, 135})
+  {
+    TBrindlemarGame old;
+    BeginOldProject(old, version);
+    TBrindlemarObject key = AddRow(old, eObjects, "Key", old.GetGameObject(), GameObjects);
+    AddRow(old, eAnimations, "<TempMirroredAnimation>", key, ObjectAnimations);
+    AddRow(old, eAnimations, "<TempMirroredAnimation> ", key, ObjectAnimations);
+    TBrindlemarObject spin = AddRow(old, eAnimations, "Spin", key, ObjectAnimations);
+    spin.SetSpriteList(AnimationSprites, {Sprite("a.png"), Sprite("b.png")}, eSetAlways);
+    for (int frame : {-1, 0, 1, 2})
+      AddRow(old, eAnimationFrames, "Frame " + std::to_string(frame), spin, AnimationFrameEvents)
+          .SetInt(AnimationFrameIndex, frame, eSetAlways);
+    TBrindlemarGame loaded;
+    ASSERT_TRUE(Upgrade(old, version, loaded));
+    EXPECT_EQ(CheckLinkRecords(loaded), "");
+    EXPECT_EQ(Find(loaded, eAnimations, "<TempMirroredAnimation>").IsInvalid(), version < 131) << version;
+    EXPECT_FALSE(Find(loaded, eAnimations, "<TempMirroredAnimation> ").IsInvalid()) << version;
+    EXPECT_EQ(ListNames(Find(loaded, eAnimations, "Spin"), AnimationFrameEvents, false),
+              version < 135 ? (std::vector<std::string>{"Frame 0", "Frame 1"})
+                            : (std::vector<std::string>{"Frame -1", "Frame 0", "Frame 1", "Frame 2"}))
+        << version;
+  }
+}
