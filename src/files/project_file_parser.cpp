@@ -18,6 +18,7 @@
 #include <wx/log.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -922,7 +923,11 @@ bool TProjectFileParser::Parse(TBmdFile& file, const wxString& password, int roo
   const int nameCount = GetXMLNameCount();
   s.numberedNames.assign(size_t(nameCount) + 1, -1);
   for (int number = 1; number <= nameCount; ++number)
-    s.numberedNames[size_t(number)] = FindXMLNameIdUTF8(wxString::Format("T%d", number).utf8_str().data());
+  {
+    char name[16];
+    std::snprintf(name, sizeof(name), "T%d", number);
+    s.numberedNames[size_t(number)] = FindXMLNameIdUTF8(name);
+  }
 
   // Only the two element callbacks: no entity, DTD or resolver callbacks,
   // so nothing outside the document is ever read.

@@ -17,6 +17,7 @@
 #include <libxml/parser.h>
 #include <zlib.h>
 
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -134,15 +135,19 @@ protected:
 
   bool ParseBytes(TBrindlemar& game, const std::string& bytes, const TRead& read, int* version = nullptr)
   {
-    const std::string path = fDir.File("document.bmd");
+    // A new file each time: rewriting one file makes the file system flush.
+    const std::string path = fDir.File("document" + std::to_string(++fDocuments) + ".bmd");
     WriteFileBytes(path, bytes);
     TBmdFile file;
     EXPECT_TRUE(file.Open(wxFileName(path)));
     file.SetFlags(read.flags);
     file.SetSaveGameMode(read.saveGame);
     TProjectFileParser parser(game);
-    return parser.Parse(file, read.password, read.saveGame ? 33 : 100, read.scope, version, read.handler,
-                        game.GetTableCount());
+    const bool result = parser.Parse(file, read.password, read.saveGame ? 33 : 100, read.scope, version,
+                                     read.handler, game.GetTableCount());
+    file.Close();
+    std::remove(path.c_str());
+    return result;
   }
 
   bool ParseText(TBrindlemar& game, const std::string& text, const TRead& read = TRead(), int* version = nullptr)
@@ -151,6 +156,7 @@ protected:
   }
 
   TTempDir fDir;
+  int fDocuments = 0;
 };
 
 int RowCount(const TBrindlemar& game, int tableId)
@@ -701,7 +707,8 @@ TEST_F(ProjectFileParser, FuzzedDocumentsEndWithAResult)
   const std::string project = encoded[0][0];
   std::mt19937 random(20261216);
   int accepted = 0;
-  for (int round = 0; round < 400; ++round)
+  TBrindlemarGame game;
+  for (int round = 0; round < 600; ++round)
   {
     const int base = round % 3;
     TRead read;
@@ -730,7 +737,6 @@ TEST_F(ProjectFileParser, FuzzedDocumentsEndWithAResult)
         break;
       }
     }
-    TBrindlemarGame game;
     game.Clear();
     if (read.saveGame)
       ParseBytes(game, project, TRead());
@@ -738,6 +744,6 @@ TEST_F(ProjectFileParser, FuzzedDocumentsEndWithAResult)
     if (ParseBytes(game, bytes, read))
       ++accepted;
   }
-  EXPECT_LT(accepted, 400);
+  EXPECT_LT(accepted, 600);
   TBrindlemarGame().CreateTypeGroups(CURRENT_DATA_VERSION);
 }
