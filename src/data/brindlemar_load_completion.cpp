@@ -92,7 +92,13 @@ void CopyMirroredAnimations(const TBrindlemar& container)
     // events it owns would be deleted before they are linked again): a
     // self-mirroring animation keeps its values and frames.
     if (!mirrorsItself)
+    {
+      // The copy of the values takes the source's name along; the mirrored
+      // animation keeps its own, by which scripts and actions find it.
+      const wxString name = animation.GetName();
       animation.CopyValuesFrom(source, false, nullptr);
+      animation.SetName(name);
+    }
     animation.SetInt(AnimationDirection, direction, eSetIfChanged);
     animation.SetFramesFlag(true);
     if (!mirrorsItself)
