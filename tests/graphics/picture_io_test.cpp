@@ -150,6 +150,20 @@ TEST_F(PictureIO, LoadingModesAndSharedTextures)
   EXPECT_EQ(fRenderer.Count("FreeTextureSet"), 0);
 }
 
+TEST_F(PictureIO, ATextureThatCannotBeMadeFailsTheLoad)
+{
+  const std::string file = Make("huge.png", "-size 3x3 xc:red");
+  fRenderer.FailPageTextures(1);
+  TPictureIO picture;
+  EXPECT_FALSE(picture.Load(Path(file), LOAD_MODE_TEXTURE));
+  EXPECT_TRUE(picture.IsLoadFailed());
+  EXPECT_EQ(picture.GetTexture(), nullptr);
+  EXPECT_FALSE(picture.HasPixels());
+  EXPECT_EQ(fRenderer.Texts("FreeTextureSet"), (std::vector<std::string>{"FreeTextureSet(#1)"}));
+  EXPECT_EQ(fRenderer.LiveTextureCount(), 0);
+  EXPECT_EQ(fRenderer.GetSpriteCacheCount(), 0);
+}
+
 TEST_F(PictureIO, ExtensionJpegIsNotLoadedAndPngInAnyCaseIs)
 {
   Make("photo.jpg", "-size 8x8 xc:orange");

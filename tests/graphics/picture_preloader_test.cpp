@@ -307,6 +307,16 @@ TEST_F(Preloader, DestroyingTheQueueEndsAWorkerThatWaitsForTheMainThread)
   EXPECT_FALSE(waiting->HasPixels());
   EXPECT_EQ(waiting->GetPixelPool(), nullptr);
   EXPECT_EQ(queued->GetLoadState(), LOAD_STATE_FINISHED);
+
+  // The same when a renderer, which owns a queue, is destroyed.
+  auto held = Picture("held");
+  {
+    TRecordingGraphics renderer(1024, 1, 64);
+    renderer.GetPreloadQueue()->AddPictures({held.get()});
+    ASSERT_TRUE(WaitFor([&] { return renderer.GetPreloadQueue()->GetLoadedCount() == 1; }));
+  }
+  EXPECT_EQ(held->GetLoadState(), LOAD_STATE_FINISHED);
+  EXPECT_FALSE(held->HasPixels());
 }
 
 TEST_F(Preloader, WorkersReadContainerEntriesWhileTheSavegameContainerIsReplaced)
