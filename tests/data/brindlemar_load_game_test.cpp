@@ -16,6 +16,7 @@
 #include "platform/random.h"
 #include "support/data/old_project.h"
 #include "support/data/test_game.h"
+#include "support/data/version99_project.h"
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>
@@ -426,4 +427,46 @@ TEST_F(GameLoading, TheShownActionTextKindIsCheckedBelow111)
     EXPECT_TRUE(game.UpdateVersion(111, true));
     EXPECT_EQ(game.GetGameObject().GetInt(GameShowActionText), value);
   }
+}
+
+// ---------------------------------------------------------------------------
+// A generated project of version 99.
+
+TEST_F(GameLoading, AGeneratedVersion99ProjectUpgradesSavesAndReloads)
+{
+  TBrindlemarGame old;
+  BeginOldProject(old, 99);
+  BuildVersion99Project(old);
+  const wxFileName file = StoreAtVersion(old, 99);
+  EXPECT_NE(ReadFileBytes(file.GetFullPath().ToStdString()).find("T17=\"99\""), std::string::npos);
+
+  TBrindlemarGame upgraded;
+  TBrindlemarGame reloaded;
+  TBrindlemarGame byHand;
+  TLogCapture log;
+  PlatformSRand(5);
+  ASSERT_TRUE(LoadGame(upgraded, file));
+  EXPECT_TRUE(log.GetTexts(LOG_LEVEL_WARNING).empty());
+  EXPECT_TRUE(log.GetTexts(LOG_LEVEL_ERROR).empty());
+  EXPECT_EQ(CheckLinkRecords(upgraded), "");
+  const std::string saved = SaveProject(upgraded);
+  EXPECT_NE(saved.find("<T100 T53=\"-1\" T54=\"-1\" T17=\"157\">"), std::string::npos);
+
+  // Saved at version 157 and loaded again: the same model.
+  PlatformSRand(5);
+  ASSERT_TRUE(LoadGame(reloaded, Store(saved, "upgraded.bmd")));
+  EXPECT_EQ(SaveProject(reloaded), saved);
+
+  // The same project written at version 157 by hand: equal row by row
+  // (object ids aside, which the rows that the upgrade copies and deletes
+  // shift).
+  TBrindlemarGame built;
+  built.Clear();
+  built.GetGameObject().SetName("");
+  BuildUpgradedVersion99Project(built);
+  PlatformSRand(5);
+  ASSERT_TRUE(LoadGame(byHand, Store(SaveProject(built), "by-hand.bmd")));
+  for (int table = eGame; table < TABLE_COUNT; ++table)
+    EXPECT_EQ(DescribeRows(upgraded, table), DescribeRows(byHand, table))
+        << upgraded.GetTablePluralName(table, false);
 }
