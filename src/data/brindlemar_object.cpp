@@ -47,6 +47,7 @@ TBrindlemarObject::TBrindlemarObject(int objectId, int index, int tableId, TBrin
   , fContainer(container)
 {
   fDataGroup = new TDataGroup(container, typeGroup, this);
+  fDataGroup->SetHasObjectId(objectId != -1);
 }
 
 TBrindlemarObject::TBrindlemarObject(const TBrindlemarObject& other)
@@ -224,6 +225,14 @@ void TBrindlemarObject::SetParent(const TBrindlemarObject& parent, int fieldId)
   registered->fParentField = fieldId;
   if (!parent.IsInvalid())
     parent.ValidDataGroup()->SetOwnedLink(fieldId, registered->fId, false);
+}
+
+void TBrindlemarObject::SetObjectId(int objectId)
+{
+  TBrindlemarObject* registered = Resolve();
+  registered->fId.objectId = objectId;
+  if (registered->fDataGroup != nullptr)
+    registered->fDataGroup->SetHasObjectId(objectId != -1);
 }
 
 void TBrindlemarObject::SetParentId(const TObjectId& parent, int fieldId)

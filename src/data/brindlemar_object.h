@@ -93,8 +93,10 @@ public:
   // The data group of a valid handle; null for an invalid one.
   TDataGroup* ValidDataGroup() const
   {
-    const TBrindlemarObject* r = Resolve();
-    return r->fId.objectId == -1 ? nullptr : r->fDataGroup;
+    // A copy holds its row's data group while it is attached; the data group
+    // knows whether its row has an object id.
+    TDataGroup* group = fDataGroup;
+    return group != nullptr && group->HasObjectId() ? group : nullptr;
   }
   TTypeGroup* GetTypeGroup() const;
 
@@ -112,7 +114,7 @@ public:
   // Stores the parent and field only (parents of rows read from a file).
   void SetParentId(const TObjectId& parent, int fieldId);
   // Sets the object id of the row (rows read from a file get theirs late).
-  void SetObjectId(int objectId) { Resolve()->fId.objectId = objectId; }
+  void SetObjectId(int objectId);
 
   // The name; a shared empty text for an invalid handle.
   const wxString& GetName() const;

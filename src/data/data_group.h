@@ -46,6 +46,10 @@ public:
   bool HasLegacyBlock() const { return fLegacy != nullptr; }
 
   TTypeGroup* GetTypeGroup() const { return fTypeGroup; }
+  // Whether the owner has an object id (rows read from a file get theirs
+  // after the data group exists); kept by the owner.
+  bool HasObjectId() const { return fHasObjectId; }
+  void SetHasObjectId(bool has) { fHasObjectId = has; }
   TBrindlemar* GetContainer() const { return fContainer; }
   TBrindlemarObject* GetOwner() const { return fOwner; }
 
@@ -181,6 +185,7 @@ private:
   // The slot codes of the data block's layout (TBlockLayout::codes).
   const int32_t* fSlotCodes = nullptr;
   unsigned fSlotCodeCount = 0;
+  bool fHasObjectId = false;
   unsigned char* fLegacy = nullptr;
   std::shared_ptr<const TBlockLayout> fDataLayout;
   std::shared_ptr<const TBlockLayout> fLegacyLayout;
