@@ -76,6 +76,8 @@ const TCorpusFile kCorpus[] = {
     {"photo.jpg", "SRC -quality 85 JPG:OUT", REFERENCE_DJPEG, KEY_ALPHA, false},
     {"grey.jpg", "SRC -colorspace gray -type Grayscale JPG:OUT", REFERENCE_DJPEG, KEY_ALPHA, false},
     {"column.jpg", "-size 1x5 gradient:red-blue JPG:OUT", REFERENCE_DJPEG, KEY_ALPHA, false},
+    // Adobe's inverted CMYK, converted to RGB as ImageMagick does.
+    {"cmyk.jpg", "SRC -colorspace CMYK -quality 90 JPG:OUT", REFERENCE_CONVERT, KEY_ALPHA, false},
 };
 
 class PictureCorpus : public ::testing::Test

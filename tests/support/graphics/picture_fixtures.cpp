@@ -105,7 +105,7 @@ std::vector<TRgbaImage> ConvertReferences(const std::vector<std::string>& paths,
   // One convert process writes a PAM file of each picture's first image.
   std::string command = "convert -respect-parentheses";
   for (size_t i = 0; i < paths.size(); ++i)
-    command += " \\( " + ShellQuote(paths[i] + "[0]") + " -depth " + std::to_string(depths[i]) + " -write " +
+    command += " \\( " + ShellQuote(paths[i] + "[0]") + " -colorspace sRGB -depth " + std::to_string(depths[i]) + " -write " +
                ShellQuote("pam:" + paths[i] + ".pam") + " +delete \\)";
   command += " -size 1x1 xc:none null: 2>/dev/null";
   std::vector<TRgbaImage> images(paths.size());

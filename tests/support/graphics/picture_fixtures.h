@@ -25,8 +25,8 @@ struct TRgbaImage
   uint32_t At(int x, int y) const; // 0xAABBGGRR
 };
 
-// ImageMagick's pixels of the file's first image (convert to PAM at 8
-// bits); empty on failure.
+// ImageMagick's pixels of the file's first image in sRGB (convert to PAM
+// at 8 bits); empty on failure.
 TRgbaImage ConvertReference(const std::string& path);
 // The same for several files in one convert process, each at its depth (8,
 // or 16 with the samples rounded to 8 bits as v / 257).
