@@ -31,7 +31,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr uint32_t kTargetSize = 31u * 1024 * 1024;
 const char kPassword[] = "benchmark";

@@ -23,7 +23,8 @@
 #include <algorithm>
 #include <array>
 
-namespace {
+namespace
+{
 
 constexpr int kProjectRoot = 100;
 constexpr int kSaveGameRoot = 33;
@@ -31,13 +32,43 @@ constexpr int kSaveGameRoot = 33;
 // The order of the tables in written data while the field order is
 // scrambled: every table id and the game object's -1, each once.
 constexpr std::array<int32_t, 37> kTableOrder = {
-  eGame,         eValues,          eScriptVariables,  eScenes,           eCharacters,     eOutfits,
-  eAnimations,   eAnimationFrames, eObjects,          eActions,          eActionParts,    eConditions,
-  eDialogs,      eDialogParts,     eInterfaces,       eButtons,          eInterfaceClasses, eFonts,
-  eTexts,        eTextLanguages,   eLanguages,        eSprites,          eCursors,        eCommentSets,
-  eCommentSetEntries, eParticles,  eParticleContainers, eWaySystems,     eScripts,        eActionAreas,
-  eAreaActions,  eModels,          eActiveTexts,      eActiveActions,    eActiveAnimations, eLoadings,
-  ePoints,
+    eGame,
+    eValues,
+    eScriptVariables,
+    eScenes,
+    eCharacters,
+    eOutfits,
+    eAnimations,
+    eAnimationFrames,
+    eObjects,
+    eActions,
+    eActionParts,
+    eConditions,
+    eDialogs,
+    eDialogParts,
+    eInterfaces,
+    eButtons,
+    eInterfaceClasses,
+    eFonts,
+    eTexts,
+    eTextLanguages,
+    eLanguages,
+    eSprites,
+    eCursors,
+    eCommentSets,
+    eCommentSetEntries,
+    eParticles,
+    eParticleContainers,
+    eWaySystems,
+    eScripts,
+    eActionAreas,
+    eAreaActions,
+    eModels,
+    eActiveTexts,
+    eActiveActions,
+    eActiveAnimations,
+    eLoadings,
+    ePoints,
 };
 
 // A table's place in the fixed order; tables the order lacks come first.
@@ -83,8 +114,8 @@ bool TBrindlemar::Load(const wxFileName& path, const wxString& password, bool sa
   fSortedCount = int32_t(fLinkRecords.size());
 
   TProjectFileParser parser(*this);
-  const bool read = parser.Parse(file, password, saveGame ? kSaveGameRoot : kProjectRoot, loadScope, dataVersion,
-                                 messageHandler, GetTableCount());
+  const bool read = parser.Parse(file, password, saveGame ? kSaveGameRoot : kProjectRoot, loadScope,
+                                 dataVersion, messageHandler, GetTableCount());
   if (!read)
   {
     wxLogError("Failed to load bmd file %s", file.GetFileName().GetFullPath());
@@ -161,9 +192,9 @@ bool TBrindlemar::WriteSaveGame(TXMLWriter& writer)
 
 void TBrindlemar::ApplyFieldOrder()
 {
-  std::stable_sort(fDocumentOrder.begin(), fDocumentOrder.end(), [](const TTable* a, const TTable* b) {
-    return TablePlace(a->GetTableId()) < TablePlace(b->GetTableId());
-  });
+  std::stable_sort(fDocumentOrder.begin(), fDocumentOrder.end(),
+                   [](const TTable* a, const TTable* b)
+                   { return TablePlace(a->GetTableId()) < TablePlace(b->GetTableId()); });
   for (const std::unique_ptr<TTable>& table : fTables)
   {
     if (table && table->GetTypeGroup() != nullptr)

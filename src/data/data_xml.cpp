@@ -185,7 +185,8 @@ bool WriteDataGroupXML(TDataGroup& group, TXMLWriter& writer)
 bool WriteTableXML(const TTable& table, TXMLWriter& writer)
 {
   const TTypeGroup* typeGroup = table.GetTypeGroup();
-  const int version = writer.GetMode() == TFile::MODE_WRITE ? writer.GetWriteVersion() : writer.GetReadVersion();
+  const int version =
+      writer.GetMode() == TFile::MODE_WRITE ? writer.GetWriteVersion() : writer.GetReadVersion();
   if (typeGroup == nullptr || !typeGroup->IsInFile(writer.IsSaveGameMode(), version))
     return true;
   writer.BeginElement(table.GetXMLTag());

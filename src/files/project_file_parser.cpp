@@ -22,7 +22,8 @@
 #include <cstring>
 #include <memory>
 
-namespace {
+namespace
+{
 
 const char kPrefix[] = "Error reading project file. ";
 
@@ -67,18 +68,18 @@ struct TAlias
 {
   const char* name;
   int id;
-  int tableId;  // for the table elements; -1 for rows
+  int tableId; // for the table elements; -1 for rows
 };
 
 const TAlias kTableAliases[] = {
-  {"TextsSave", 532, 24},
-  {"ActionsSave", 534, 25},
-  {"AnimationsSave", 536, 26},
+    {"TextsSave", 532, 24},
+    {"ActionsSave", 534, 25},
+    {"AnimationsSave", 536, 26},
 };
 const TAlias kRowAliases[] = {
-  {"TextSave", 531, -1},
-  {"ActionSave", 533, -1},
-  {"AnimationSave", 535, -1},
+    {"TextSave", 531, -1},
+    {"ActionSave", 533, -1},
+    {"AnimationSave", 535, -1},
 };
 
 const TAlias* FindAlias(const TAlias* begin, const TAlias* end, const char* name)
@@ -158,16 +159,14 @@ bool IsListType(int type)
 }
 
 // Makes room for one more item at the item count.
-template <typename T>
-T& StackItem(std::vector<T>& stack, int count)
+template <typename T> T& StackItem(std::vector<T>& stack, int count)
 {
   if (size_t(count) >= stack.size())
     stack.resize(std::max<size_t>(stack.size() * 2, size_t(count) + 1));
   return stack[size_t(count)];
 }
 
-template <typename T>
-void AppendItems(std::vector<T>& list, const std::vector<T>& stack, int count)
+template <typename T> void AppendItems(std::vector<T>& list, const std::vector<T>& stack, int count)
 {
   list.reserve(list.size() + size_t(count));
   list.insert(list.end(), stack.begin(), stack.begin() + count);
@@ -179,7 +178,8 @@ TObjectId CurrentId(const TProjectFileParserState& s)
 }
 
 // A simple field given as an attribute of a row or of the game object.
-void StoreFieldAttribute(TProjectFileParserState& s, TDataGroup& group, int id, const char* begin, const char* end)
+void StoreFieldAttribute(TProjectFileParserState& s, TDataGroup& group, int id, const char* begin,
+                         const char* end)
 {
   const TFieldDescription& field = s.typeGroup->GetField(id);
   const int type = field.GetValueType();
@@ -313,7 +313,8 @@ void StartTable(TProjectFileParserState& s, int id, const unsigned char* name, c
     table->SetCounter52(counter52);
   if (table->GetTypeGroup() == nullptr)
   {
-    Fail(s, wxString::Format("Could not find type group for table %s", s.owner->GetTablePluralName(tableId, false)));
+    Fail(s, wxString::Format("Could not find type group for table %s",
+                             s.owner->GetTablePluralName(tableId, false)));
     return;
   }
   s.currentTable = table;
@@ -381,9 +382,10 @@ void StartRow(TProjectFileParserState& s, int id, const unsigned char* name, con
     const int previous = count > 0 ? table.GetRow(size_t(count - 1)).GetObjectId() : -1;
     if (objectId < 0 || objectId <= previous)
     {
-      Fail(s, wxString::Format("Row %s (id: %d) of table %s does not follow the previous row (id: %d) in id order.",
-                               ElementName(name), objectId, s.owner->GetTablePluralName(table.GetTableId(), false),
-                               previous));
+      Fail(s, wxString::Format(
+                  "Row %s (id: %d) of table %s does not follow the previous row (id: %d) in id order.",
+                  ElementName(name), objectId, s.owner->GetTablePluralName(table.GetTableId(), false),
+                  previous));
       return;
     }
     TBrindlemarObject& row = table.AppendObject();
@@ -584,7 +586,8 @@ void StartField(TProjectFileParserState& s, int id, const TAttributes& attribute
   case eValueFloatList:
   {
     const int at = attributes.Find(kFloatItem);
-    StackItem(s.floatItems, s.itemCount) = at < 0 ? -1.0f : ParseXMLFloat(attributes.Begin(at), attributes.End(at));
+    StackItem(s.floatItems, s.itemCount) =
+        at < 0 ? -1.0f : ParseXMLFloat(attributes.Begin(at), attributes.End(at));
     ++s.itemCount;
     break;
   }
@@ -593,7 +596,8 @@ void StartField(TProjectFileParserState& s, int id, const TAttributes& attribute
   }
 }
 
-void StartSpriteChild(TProjectFileParserState& s, int id, const unsigned char* name, const TAttributes& attributes)
+void StartSpriteChild(TProjectFileParserState& s, int id, const unsigned char* name,
+                      const TAttributes& attributes)
 {
   if (s.skip)
     return;
@@ -718,8 +722,8 @@ TProjectFileParserState::TProjectFileParserState()
 TProjectFileParserState::~TProjectFileParserState() = default;
 
 void TProjectFileParser::StartElement(void* userData, const unsigned char* localName, const unsigned char*,
-                                      const unsigned char*, int, const unsigned char**, int attributeCount, int,
-                                      const unsigned char** attributes)
+                                      const unsigned char*, int, const unsigned char**, int attributeCount,
+                                      int, const unsigned char** attributes)
 {
   TProjectFileParserState& s = *static_cast<TProjectFileParserState*>(userData);
   ++s.depth;
@@ -799,8 +803,8 @@ void TProjectFileParser::EndElement(void* userData, const unsigned char* localNa
     else if (!s.skip)
     {
       const int open = s.rowElement != -1 ? s.rowElement : s.tableElement;
-      Fail(s, wxString::Format("Found invalid end tag. Excepted %s (id: %d) but found %s (id: %d).", GetXMLName(open),
-                               open, ElementName(localName), id));
+      Fail(s, wxString::Format("Found invalid end tag. Excepted %s (id: %d) but found %s (id: %d).",
+                               GetXMLName(open), open, ElementName(localName), id));
     }
     break;
   case eParserInRow:
@@ -821,9 +825,9 @@ void TProjectFileParser::EndElement(void* userData, const unsigned char* localNa
     }
     else if (id != kPosition && id != kIgnoredSpriteChild)
     {
-      Fail(s, wxString::Format("Found invalid end tag. Excepted %s (id: %d) or %s (id: %d) but found %s (id: %d).",
-                               "T8", int(kPosition), GetXMLName(s.fieldElement), s.fieldElement,
-                               ElementName(localName), id));
+      Fail(s, wxString::Format(
+                  "Found invalid end tag. Excepted %s (id: %d) or %s (id: %d) but found %s (id: %d).", "T8",
+                  int(kPosition), GetXMLName(s.fieldElement), s.fieldElement, ElementName(localName), id));
     }
     break;
   case eParserInRoot:
@@ -835,7 +839,8 @@ void TProjectFileParser::EndElement(void* userData, const unsigned char* localNa
   }
 }
 
-namespace {
+namespace
+{
 
 // Keeps libxml2's reports out of stderr; the last error stays in the
 // parser context for the log.
@@ -879,8 +884,8 @@ bool FeedParser(xmlParserCtxt* context, const uint8_t* data, int32_t length)
 
 // Feeds a block in slices; false when the parser failed. Stops early when
 // an element callback ended the read.
-bool FeedSlices(xmlParserCtxt* context, const TProjectFileParserState& s, const uint8_t* data, uint32_t length,
-                int32_t sliceSize)
+bool FeedSlices(xmlParserCtxt* context, const TProjectFileParserState& s, const uint8_t* data,
+                uint32_t length, int32_t sliceSize)
 {
   uint32_t at = 0;
   while (at < length && !s.error && !s.stop)
@@ -895,7 +900,8 @@ bool FeedSlices(xmlParserCtxt* context, const TProjectFileParserState& s, const 
 
 uint32_t BigEndian(const uint8_t* bytes)
 {
-  return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | uint32_t(bytes[3]);
+  return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) |
+         uint32_t(bytes[3]);
 }
 
 } // namespace
@@ -961,7 +967,7 @@ bool TProjectFileParser::Parse(TBmdFile& file, const wxString& password, int roo
       uint8_t header[8];
       const int32_t got = file.Read(header, 8);
       if (got == 0)
-        return false;  // no end mark
+        return false; // no end mark
       if (got < 8)
       {
         wxLogError("Invalid chunk, file is corrupt.");
@@ -973,16 +979,18 @@ bool TProjectFileParser::Parse(TBmdFile& file, const wxString& password, int roo
         break;
       if (storedSize > uint32_t(kSliceSize))
       {
-        wxLogError("Invalid chunk size, compressed chunk size is %d, maximum chunk size is %d. File is corrupt.",
-                   int(storedSize), int(kSliceSize));
+        wxLogError(
+            "Invalid chunk size, compressed chunk size is %d, maximum chunk size is %d. File is corrupt.",
+            int(storedSize), int(kSliceSize));
         return false;
       }
       // A chunk never holds more than 2 MiB of text: a larger size is
       // damage, and would make the reader take whatever memory it names.
       if (originalSize > uint32_t(kSliceSize))
       {
-        wxLogError("Invalid chunk size, uncompressed chunk size is %d, maximum chunk size is %d. File is corrupt.",
-                   int(originalSize), int(kSliceSize));
+        wxLogError(
+            "Invalid chunk size, uncompressed chunk size is %d, maximum chunk size is %d. File is corrupt.",
+            int(originalSize), int(kSliceSize));
         return false;
       }
       buffer.Clear();

@@ -30,9 +30,9 @@ class TTypeGroup;
 // What the reader reads of a document.
 enum TLoadScope
 {
-  eLoadScopeStart = 0,  // the game object and the Loadings table only
-  eLoadScopeRest = 1,   // every table but Loadings; not the game object
-  eLoadScopeAll = 2,    // everything
+  eLoadScopeStart = 0, // the game object and the Loadings table only
+  eLoadScopeRest = 1,  // every table but Loadings; not the game object
+  eLoadScopeAll = 2,   // everything
 };
 
 // The reader's states.

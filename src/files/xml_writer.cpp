@@ -8,7 +8,8 @@
 #include <charconv>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
 const char kLineEnd[] = "\r\n";

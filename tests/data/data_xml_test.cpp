@@ -8,7 +8,8 @@
 #include <cstring>
 #include <string>
 
-namespace {
+namespace
+{
 
 class DataXML : public ::testing::Test
 {
@@ -55,7 +56,7 @@ TEST_F(DataXML, AttributeTextsBecomeValues)
   Set("a\\b\\c.png", eValuePath, &heldPath);
   EXPECT_EQ(path.GetFullPath(), "a/b/c.png");
   TPoint point{1, 2};
-  Set("5", eValuePoint, &point);  // not a simple type: unchanged
+  Set("5", eValuePoint, &point); // not a simple type: unchanged
   EXPECT_EQ(point, (TPoint{1, 2}));
 }
 
@@ -69,9 +70,9 @@ TEST_F(DataXML, SimpleValuesAreAttributesComplexOnesElements)
   WriteValueAttribute(writer, 301, eValueBool, &flag);
   TIntList list{1};
   TIntList* heldList = &list;
-  WriteValueAttribute(writer, 302, eValueIntList, &heldList);  // nothing
+  WriteValueAttribute(writer, 302, eValueIntList, &heldList); // nothing
   writer.EndStartTag(true);
-  EXPECT_TRUE(WriteValueElement(writer, 303, eValueInt, &number));  // nothing
+  EXPECT_TRUE(WriteValueElement(writer, 303, eValueInt, &number)); // nothing
   EXPECT_TRUE(WriteValueElement(writer, 304, eValueIntList, &heldList));
   TRect rect{5, 7, 1, 1};
   EXPECT_TRUE(WriteValueElement(writer, 305, eValueRect, &rect));

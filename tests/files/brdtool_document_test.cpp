@@ -16,7 +16,8 @@
 
 #include <sys/wait.h>
 
-namespace {
+namespace
+{
 
 struct TRun
 {

@@ -25,7 +25,8 @@
 #include <cstdlib>
 #include <string>
 
-namespace {
+namespace
+{
 
 std::string Text(const TXMLWriter& writer)
 {
@@ -161,9 +162,10 @@ TEST_F(BrindlemarIO, ScrambledFieldOrderReadsBackToTheSameBytes)
   SetFieldOrderPermutation(true);
   const std::string scrambled = SaveProject(game);
   EXPECT_NE(scrambled, plainOrder);
-  EXPECT_EQ(FirstTableLine(scrambled).substr(0, 6), "\t<T326");  // Values lead the fixed order
+  EXPECT_EQ(FirstTableLine(scrambled).substr(0, 6), "\t<T326"); // Values lead the fixed order
   TBrindlemarGame loaded;
-  ASSERT_TRUE(loaded.Load(WritePlain(scrambled, "scrambled.bmd"), "", false, eLoadScopeAll, nullptr, nullptr));
+  ASSERT_TRUE(
+      loaded.Load(WritePlain(scrambled, "scrambled.bmd"), "", false, eLoadScopeAll, nullptr, nullptr));
   EXPECT_EQ(SaveProject(loaded), scrambled);
   EXPECT_EQ(loaded.GetTablesInDocumentOrder().size(), 36u);
 }
@@ -200,7 +202,7 @@ TEST_F(BrindlemarIO, SaveWritesTheRootsAndTablesOfEachKind)
   const std::string savegame = SaveSaveGame(game);
   EXPECT_NE(savegame.find("\r\n<T33 T17=\"157\">\r\n"), std::string::npos);
   EXPECT_EQ(savegame.find("T53="), std::string::npos);
-  EXPECT_EQ(savegame.find("<T351 "), std::string::npos);  // Loadings hold project data only
+  EXPECT_EQ(savegame.find("<T351 "), std::string::npos); // Loadings hold project data only
   // A table of both kinds whose rows carry no savegame field: each row is
   // its element with the four header attributes.
   game.CreateTypeGroups(CURRENT_DATA_VERSION);
@@ -213,8 +215,9 @@ TEST_F(BrindlemarIO, SaveWritesTheRootsAndTablesOfEachKind)
     const TBrindlemarObject& row = table->GetRow(0);
     const std::string line = "\t\t<T" + std::to_string(group->GetRowTag()) + " T12=\"" +
                              std::string(TXMLValue(row.GetName()).ToString().utf8_str()) + "\" T13=\"" +
-                             std::to_string(row.GetObjectId()) + "\" T14=\"" + std::to_string(row.GetIndex()) +
-                             "\" T55=\"-1\">\r\n\t\t</T" + std::to_string(group->GetRowTag()) + ">\r\n";
+                             std::to_string(row.GetObjectId()) + "\" T14=\"" +
+                             std::to_string(row.GetIndex()) + "\" T55=\"-1\">\r\n\t\t</T" +
+                             std::to_string(group->GetRowTag()) + ">\r\n";
     EXPECT_NE(savegame.find(line), std::string::npos) << table->GetEnumName();
   }
 }
@@ -233,7 +236,7 @@ TEST_F(BrindlemarIO, SaveWithoutAGameObjectFails)
   } game;
   TXMLStringWriter writer;
   EXPECT_FALSE(game.Save(writer));
-  EXPECT_EQ(writer.GetDepth(), 1);  // the root stays open
+  EXPECT_EQ(writer.GetDepth(), 1); // the root stays open
 }
 
 TEST_F(BrindlemarIO, LoadLogsItsThreePhases)
@@ -271,9 +274,10 @@ TEST_F(BrindlemarIO, LoadLogsItsThreePhases)
     EXPECT_EQ(handler.GetRequests()[i].int0, int(i));
     EXPECT_EQ(handler.GetRequests()[i].int1, 36);
   }
-  EXPECT_EQ(log.GetTexts(LOG_LEVEL_INFO), (std::vector<std::string>{"Serialization finished. Needed time: 93 ms",
-                                                                     "SetupParents finished. Needed time: 0 ms",
-                                                                     "SortLinks finished. Needed time: 0 ms"}));
+  EXPECT_EQ(log.GetTexts(LOG_LEVEL_INFO),
+            (std::vector<std::string>{"Serialization finished. Needed time: 93 ms",
+                                      "SetupParents finished. Needed time: 0 ms",
+                                      "SortLinks finished. Needed time: 0 ms"}));
 }
 
 TEST_F(BrindlemarIO, ScopeZeroThenOneReadsWhatScopeTwoReads)
@@ -362,12 +366,13 @@ TEST_F(BrindlemarIO, BadDocumentsFailTheLoad)
     std::string error;
   };
   const TCase cases[] = {
-    {"malformed", project.substr(0, project.size() / 2) + "</T1>", 0,
-     "Failed to parse xml of project file. File is corrupt."},
-    {"unknown tag", project.substr(0, project.find("\t</T116>")) + "<Stray/>" + project.substr(project.find("\t</T116>")),
-     0, "Error reading project file. Found unknown tag: Stray."},
-    {"cut short", project.substr(0, project.size() - 12), ENTRY_CHUNKED | ENTRY_SCRAMBLED,
-     "Error reading project file. The document ended before its root element was complete."},
+      {"malformed", project.substr(0, project.size() / 2) + "</T1>", 0,
+       "Failed to parse xml of project file. File is corrupt."},
+      {"unknown tag",
+       project.substr(0, project.find("\t</T116>")) + "<Stray/>" + project.substr(project.find("\t</T116>")),
+       0, "Error reading project file. Found unknown tag: Stray."},
+      {"cut short", project.substr(0, project.size() - 12), ENTRY_CHUNKED | ENTRY_SCRAMBLED,
+       "Error reading project file. The document ended before its root element was complete."},
   };
   for (const TCase& c : cases)
   {
@@ -390,14 +395,15 @@ TEST_F(BrindlemarIO, BadDocumentsFailTheLoad)
 TEST_F(BrindlemarIO, SavegameUpgradeStepsByVersion)
 {
   const std::string project =
-    "<?xml version=\"1.0\"?><T100 T17=\"157\"><T116/><T105 T19=\"0\"><T148 T13=\"0\"/></T105></T100>";
+      "<?xml version=\"1.0\"?><T100 T17=\"157\"><T116/><T105 T19=\"0\"><T148 T13=\"0\"/></T105></T100>";
   const wxFileName projectFile = WritePlain(project, "project.bmd");
   for (int version : {157, 155, 154, 133, 132, 125, 124, 123, 59, 58, 50, 49})
   {
-    const std::string save = "<?xml version=\"1.0\"?><T33 T17=\"" + std::to_string(version) +
-                             "\"><T116 T561=\"F\" T583=\"7\"/>"
-                             "<T532 T19=\"24\"><T531 T13=\"0\" T744=\"9\"><T528 T13=\"0\" T19=\"0\"/></T531></T532>"
-                             "<T536 T19=\"26\"><T535 T13=\"0\" T691=\"F\"/></T536></T33>";
+    const std::string save =
+        "<?xml version=\"1.0\"?><T33 T17=\"" + std::to_string(version) +
+        "\"><T116 T561=\"F\" T583=\"7\"/>"
+        "<T532 T19=\"24\"><T531 T13=\"0\" T744=\"9\"><T528 T13=\"0\" T19=\"0\"/></T531></T532>"
+        "<T536 T19=\"26\"><T535 T13=\"0\" T691=\"F\"/></T536></T33>";
     TBrindlemarGame game;
     ASSERT_TRUE(game.Load(projectFile, "", false, eLoadScopeAll, nullptr, nullptr));
     TLogCapture log;
@@ -412,7 +418,7 @@ TEST_F(BrindlemarIO, SavegameUpgradeStepsByVersion)
     EXPECT_EQ(animation.GetBool(ActiveAnimationKeepInSavegame), version < 133) << version;
     // The old owner link exists in data before version 124 only.
     EXPECT_EQ(text.GetLink(ActiveTextOwner).GetId(), version < 124 ? TObjectId(0, eCharacters) : TObjectId())
-      << version;
+        << version;
     EXPECT_EQ(gameObject.GetInt(GameTextStartMode), version < 59 ? 0 : 7) << version;
     EXPECT_EQ(gameObject.GetBool(GameFollowCharacter), version < 50) << version;
   }

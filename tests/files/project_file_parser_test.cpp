@@ -22,7 +22,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
 const std::string kPrefix = "Error reading project file. ";
@@ -71,10 +72,10 @@ public:
   void CreateTypeGroups(int version) override
   {
     ItemGroup().Reset(version, CURRENT_DATA_VERSION);
-    const int types[] = {eValueBool,       eValueInt,       eValueString,    eValuePath,     eValueFloat,
-                         eValueRectList,   eValueSpriteList, eValuePointList, eValueStringList, eValueIntList,
-                         eValuePathList,   eValueFloatList, eValuePoint,     eValueRect,     eValueSprite,
-                         eValueLink,       eValueLinkList};
+    const int types[] = {eValueBool,     eValueInt,        eValueString,    eValuePath,       eValueFloat,
+                         eValueRectList, eValueSpriteList, eValuePointList, eValueStringList, eValueIntList,
+                         eValuePathList, eValueFloatList,  eValuePoint,     eValueRect,       eValueSprite,
+                         eValueLink,     eValueLinkList};
     for (int i = 0; i < int(std::size(types)); ++i)
       ItemGroup().AddField(TFieldDescription(eFBool + i, types[i], -1, -1));
     GameGroup().Reset(version, CURRENT_DATA_VERSION);
@@ -150,7 +151,8 @@ protected:
     return result;
   }
 
-  bool ParseText(TBrindlemar& game, const std::string& text, const TRead& read = TRead(), int* version = nullptr)
+  bool ParseText(TBrindlemar& game, const std::string& text, const TRead& read = TRead(),
+                 int* version = nullptr)
   {
     return ParseBytes(game, Encode(text, read.flags, read.password), read, version);
   }
@@ -170,20 +172,21 @@ TBrindlemarObject Row(const TBrindlemar& game, int tableId, int position)
 }
 
 // A project document: game object, then Characters, Loadings, Interfaces.
-const std::string kProject = Document("<T100 T53=\"4\" T54=\"5\" T17=\"157\">\r\n"
-                                      "\t<T116 T12=\"ignored\" T13=\"9\" T14=\"9\" T55=\"77\" T234=\"250\">\r\n"
-                                      "\t</T116>\r\n"
-                                      "\t<T105 T18=\"3\" T52=\"8\" T19=\"0\">\r\n"
-                                      "\t\t<T148 T12=\"Hero\" T13=\"0\" T14=\"0\" T55=\"-1\" T464=\"12\"/>\r\n"
-                                      "\t\t<T148 T12=\"Villain\" T13=\"2\" T14=\"1\" T55=\"-1\"/>\r\n"
-                                      "\t</T105>\r\n"
-                                      "\t<T351 T18=\"1\" T52=\"-1\" T19=\"21\">\r\n"
-                                      "\t\t<T352 T12=\"Start\" T13=\"0\" T14=\"0\" T55=\"-1\" T356=\"T\"/>\r\n"
-                                      "\t</T351>\r\n"
-                                      "\t<T102 T18=\"1\" T52=\"-1\" T19=\"1\">\r\n"
-                                      "\t\t<T137 T12=\"Panel\" T13=\"0\" T14=\"0\" T55=\"-1\"/>\r\n"
-                                      "\t</T102>\r\n"
-                                      "</T100>\r\n");
+const std::string kProject =
+    Document("<T100 T53=\"4\" T54=\"5\" T17=\"157\">\r\n"
+             "\t<T116 T12=\"ignored\" T13=\"9\" T14=\"9\" T55=\"77\" T234=\"250\">\r\n"
+             "\t</T116>\r\n"
+             "\t<T105 T18=\"3\" T52=\"8\" T19=\"0\">\r\n"
+             "\t\t<T148 T12=\"Hero\" T13=\"0\" T14=\"0\" T55=\"-1\" T464=\"12\"/>\r\n"
+             "\t\t<T148 T12=\"Villain\" T13=\"2\" T14=\"1\" T55=\"-1\"/>\r\n"
+             "\t</T105>\r\n"
+             "\t<T351 T18=\"1\" T52=\"-1\" T19=\"21\">\r\n"
+             "\t\t<T352 T12=\"Start\" T13=\"0\" T14=\"0\" T55=\"-1\" T356=\"T\"/>\r\n"
+             "\t</T351>\r\n"
+             "\t<T102 T18=\"1\" T52=\"-1\" T19=\"1\">\r\n"
+             "\t\t<T137 T12=\"Panel\" T13=\"0\" T14=\"0\" T55=\"-1\"/>\r\n"
+             "\t</T102>\r\n"
+             "</T100>\r\n");
 
 } // namespace
 
@@ -194,12 +197,13 @@ TEST_F(ProjectFileParser, ReadsEveryFormAlike)
   std::string big = "<T100 T17=\"157\">\r\n\t<T105 T18=\"0\" T52=\"-1\" T19=\"0\">\r\n";
   const std::string padding(400, 'p');
   for (int i = 0; big.size() < 2200u * 1024; ++i)
-    big += "\t\t<T148 T12=\"Row number " + std::to_string(i) + " &amp; more" + padding + "\" T13=\"" + std::to_string(i) +
-           "\" T14=\"" + std::to_string(i) + "\" T55=\"-1\" T464=\"" + std::to_string(i * 3) + "\"/>\r\n";
+    big += "\t\t<T148 T12=\"Row number " + std::to_string(i) + " &amp; more" + padding + "\" T13=\"" +
+           std::to_string(i) + "\" T14=\"" + std::to_string(i) + "\" T55=\"-1\" T464=\"" +
+           std::to_string(i * 3) + "\"/>\r\n";
   big += "\t</T105>\r\n</T100>\r\n";
   const std::string text = Document(big);
-  for (uint32_t flags : {0u, uint32_t(ENTRY_SCRAMBLED), uint32_t(ENTRY_CHUNKED),
-                         uint32_t(ENTRY_CHUNKED | ENTRY_SCRAMBLED)})
+  for (uint32_t flags :
+       {0u, uint32_t(ENTRY_SCRAMBLED), uint32_t(ENTRY_CHUNKED), uint32_t(ENTRY_CHUNKED | ENTRY_SCRAMBLED)})
   {
     TBrindlemarGame game;
     game.Clear();
@@ -264,8 +268,8 @@ TEST_F(ProjectFileParser, ScopeOneAddsTheRestAndScopeTwoReadsEverything)
   read.scope = eLoadScopeRest;
   read.handler = &handler;
   ASSERT_TRUE(ParseText(game, kProject, read));
-  EXPECT_EQ(game.GetGameObject().GetInt(GameSceneTransitionDuration), 999);  // the game object is skipped
-  EXPECT_EQ(RowCount(game, eLoadings), 1);                                    // read once
+  EXPECT_EQ(game.GetGameObject().GetInt(GameSceneTransitionDuration), 999); // the game object is skipped
+  EXPECT_EQ(RowCount(game, eLoadings), 1);                                  // read once
   EXPECT_EQ(RowCount(game, eCharacters), 2);
   EXPECT_EQ(RowCount(game, eInterfaces), 1);
   EXPECT_EQ(Row(game, eCharacters, 0).GetInt(CharacterDialogLineSpacing), 12);
@@ -289,18 +293,18 @@ TEST_F(ProjectFileParser, SavegameDataFillsExistingRowsAndAcceptsTheOldNames)
   game.Clear();
   ASSERT_TRUE(ParseText(game, kProject));
   const std::string savegame =
-    Document("<T33 T17=\"157\">\r\n"
-             "\t<T116 T12=\"\" T13=\"1\" T14=\"1\" T55=\"-1\" T561=\"T\"/>\r\n"
-             "\t<T105 T18=\"3\" T52=\"99\" T19=\"0\">\r\n"
-             "\t\t<T148 T12=\"\" T13=\"2\" T14=\"1\" T55=\"-1\" T502=\"T\">\r\n"
-             "\t\t\t<T512 T1=\"30\" T2=\"40\"/>\r\n"
-             "\t\t</T148>\r\n"
-             "\t\t<T148 T12=\"\" T13=\"7\" T14=\"5\" T55=\"-1\" T502=\"T\"/>\r\n"
-             "\t</T105>\r\n"
-             "\t<TextsSave T18=\"1\" T52=\"-1\" T19=\"24\">\r\n"
-             "\t\t<TextSave T12=\"Line\" T13=\"0\" T14=\"0\" T55=\"-1\" T521=\"rest\"/>\r\n"
-             "\t</TextsSave>\r\n"
-             "</T33>\r\n");
+      Document("<T33 T17=\"157\">\r\n"
+               "\t<T116 T12=\"\" T13=\"1\" T14=\"1\" T55=\"-1\" T561=\"T\"/>\r\n"
+               "\t<T105 T18=\"3\" T52=\"99\" T19=\"0\">\r\n"
+               "\t\t<T148 T12=\"\" T13=\"2\" T14=\"1\" T55=\"-1\" T502=\"T\">\r\n"
+               "\t\t\t<T512 T1=\"30\" T2=\"40\"/>\r\n"
+               "\t\t</T148>\r\n"
+               "\t\t<T148 T12=\"\" T13=\"7\" T14=\"5\" T55=\"-1\" T502=\"T\"/>\r\n"
+               "\t</T105>\r\n"
+               "\t<TextsSave T18=\"1\" T52=\"-1\" T19=\"24\">\r\n"
+               "\t\t<TextSave T12=\"Line\" T13=\"0\" T14=\"0\" T55=\"-1\" T521=\"rest\"/>\r\n"
+               "\t</TextsSave>\r\n"
+               "</T33>\r\n");
   TLogCapture log;
   TRead read;
   read.saveGame = true;
@@ -312,7 +316,7 @@ TEST_F(ProjectFileParser, SavegameDataFillsExistingRowsAndAcceptsTheOldNames)
   EXPECT_EQ(Row(game, eCharacters, 1).GetName(), "Villain");
   EXPECT_TRUE(Row(game, eCharacters, 1).GetBool(CharacterActive));
   EXPECT_EQ(Row(game, eCharacters, 1).GetPoint(CharacterPosition), (TPoint{30, 40}));
-  EXPECT_EQ(game.GetTable(eCharacters)->GetCounter52(), 8);  // savegame data leave it
+  EXPECT_EQ(game.GetTable(eCharacters)->GetCounter52(), 8); // savegame data leave it
   ASSERT_EQ(RowCount(game, eActiveTexts), 1);
   EXPECT_EQ(Row(game, eActiveTexts, 0).GetString(ActiveTextRemaining), "rest");
   EXPECT_EQ(log.GetTexts(LOG_LEVEL_WARNING), std::vector<std::string>{"Invalid table description: -1"});
@@ -325,22 +329,26 @@ TEST_F(ProjectFileParser, ValuesOfEveryType)
   for (int i = 0; i < 200; ++i)
     items += "<T24 T1=\"" + std::to_string(i) + "\" T2=\"" + std::to_string(-i) + "\"/>";
   const std::string text = Document(
-    "<T100 T17=\"157\"><T116/><T105 T19=\"0\">"
-    "<T148 T12=\"A &amp; &lt;b&gt; &#9;tab&#10;line\" T13=\"4\" T14=\"2\" T55=\"6\" T100=\"t\" T101=\"12abc\" "
-    "T102=\"x&quot;y&apos;\" T103=\"a\\b/c.png\" T104=\"1.5\">"
-    "<T105><T22 T3=\"2\" T4=\"1\" T5=\"5\" T6=\"3\"/><T22 T3=\"7\" T4=\"5\" T5=\"7\" T6=\"5\"/></T105>"
-    "<T106><T29 T12=\"s\" T7=\"p\\q.png\" T50=\"1\" T51=\"255\"><T8 T1=\"3\" T2=\"4\"/><T9/></T29><T29/></T106>"
-    "<T107>" + items + "</T107>"
-    "<T108><T25 T26=\"one\"/><T25/><T25 T26=\"\xE2\x82\xAC\"/></T108>"
-    "<T109><T27 int=\"5\"/><T27 T27=\"9\"/></T109>"
-    "<T110><T7 T26=\"d\\e.ogg\"/><T7 T7=\"skipped\"/></T110>"
-    "<T111><T34 T34=\"0.25\"/><T34/></T111>"
-    "<T112 T1=\"8\"/>"
-    "<T113 T3=\"10\" T4=\"20\" T5=\"10\" T6=\"29\"/>"
-    "<T114 T12=\"k\" T32=\"5\" T7=\"x.png\" T50=\"0\" T51=\"77\"><T8 T1=\"1\" T2=\"2\"/></T114>"
-    "<T115 T21=\"F\" T13=\"3\" T19=\"0\" T36=\"F\"/>"
-    "<T116><T15 T21=\"T\" T13=\"5\" T19=\"0\" T36=\"F\"/><T15 T36=\"T\"/><T15 T13=\"6\" T19=\"0\"/></T116>"
-    "</T148></T105></T100>");
+      "<T100 T17=\"157\"><T116/><T105 T19=\"0\">"
+      "<T148 T12=\"A &amp; &lt;b&gt; &#9;tab&#10;line\" T13=\"4\" T14=\"2\" T55=\"6\" T100=\"t\" "
+      "T101=\"12abc\" "
+      "T102=\"x&quot;y&apos;\" T103=\"a\\b/c.png\" T104=\"1.5\">"
+      "<T105><T22 T3=\"2\" T4=\"1\" T5=\"5\" T6=\"3\"/><T22 T3=\"7\" T4=\"5\" T5=\"7\" T6=\"5\"/></T105>"
+      "<T106><T29 T12=\"s\" T7=\"p\\q.png\" T50=\"1\" T51=\"255\"><T8 T1=\"3\" "
+      "T2=\"4\"/><T9/></T29><T29/></T106>"
+      "<T107>" +
+      items +
+      "</T107>"
+      "<T108><T25 T26=\"one\"/><T25/><T25 T26=\"\xE2\x82\xAC\"/></T108>"
+      "<T109><T27 int=\"5\"/><T27 T27=\"9\"/></T109>"
+      "<T110><T7 T26=\"d\\e.ogg\"/><T7 T7=\"skipped\"/></T110>"
+      "<T111><T34 T34=\"0.25\"/><T34/></T111>"
+      "<T112 T1=\"8\"/>"
+      "<T113 T3=\"10\" T4=\"20\" T5=\"10\" T6=\"29\"/>"
+      "<T114 T12=\"k\" T32=\"5\" T7=\"x.png\" T50=\"0\" T51=\"77\"><T8 T1=\"1\" T2=\"2\"/></T114>"
+      "<T115 T21=\"F\" T13=\"3\" T19=\"0\" T36=\"F\"/>"
+      "<T116><T15 T21=\"T\" T13=\"5\" T19=\"0\" T36=\"F\"/><T15 T36=\"T\"/><T15 T13=\"6\" T19=\"0\"/></T116>"
+      "</T148></T105></T100>");
   ASSERT_TRUE(ParseText(game, text));
   ASSERT_EQ(game.GetObjectCount(0), 1);
   TBrindlemarObject row = Row(game, 0, 0);
@@ -358,7 +366,7 @@ TEST_F(ProjectFileParser, ValuesOfEveryType)
   row.GetRectList(eFRectList, rects);
   ASSERT_EQ(rects.size(), 2u);
   EXPECT_EQ(rects[0], (TRect{1, 2, 3, 4}));
-  EXPECT_EQ(rects[1], (TRect{5, 7, 0, 0}));  // a 1 x 1 item gets no size
+  EXPECT_EQ(rects[1], (TRect{5, 7, 0, 0})); // a 1 x 1 item gets no size
 
   TSpriteList sprites;
   row.GetSpriteList(eFSpriteList, sprites);
@@ -370,11 +378,11 @@ TEST_F(ProjectFileParser, ValuesOfEveryType)
   EXPECT_EQ(sprites[0].GetPosition(), (TPoint{3, 4}));
   EXPECT_EQ(sprites[0].GetPause(), 0);
   EXPECT_EQ(sprites[1].GetTransparency(), -1);
-  EXPECT_EQ(sprites[1].GetPosition(), (TPoint{0, 0}));  // nothing carried over from the item before
+  EXPECT_EQ(sprites[1].GetPosition(), (TPoint{0, 0})); // nothing carried over from the item before
 
   TPointList points;
   row.GetPointList(eFPointList, points);
-  ASSERT_EQ(points.size(), 200u);  // beyond the 128 items the stacks start with
+  ASSERT_EQ(points.size(), 200u); // beyond the 128 items the stacks start with
   EXPECT_EQ(points[199], (TPoint{199, -199}));
 
   void* strings = row.GetValue(eFStringList, eValueStringList);
@@ -383,7 +391,7 @@ TEST_F(ProjectFileParser, ValuesOfEveryType)
 
   TIntList ints;
   row.GetIntList(eFIntList, ints);
-  EXPECT_EQ(ints, (TIntList{5, -1}));  // an item without "int" gives -1
+  EXPECT_EQ(ints, (TIntList{5, -1})); // an item without "int" gives -1
 
   TPathList paths;
   row.GetPathList(eFPathList, paths);
@@ -401,7 +409,7 @@ TEST_F(ProjectFileParser, ValuesOfEveryType)
   EXPECT_EQ(sprite.GetName(), "k");
   EXPECT_EQ(sprite.GetPause(), 5);
   EXPECT_EQ(sprite.GetTransparency(), 0);
-  EXPECT_EQ(sprite.GetTransparentColor(), 0);  // no colour without a colour key
+  EXPECT_EQ(sprite.GetTransparentColor(), 0); // no colour without a colour key
   EXPECT_EQ(sprite.GetPosition(), (TPoint{1, 2}));
 
   void* link = row.GetValue(eFLink, eValueLink);
@@ -445,10 +453,11 @@ TEST_F(ProjectFileParser, UnknownFieldsAreReportedAndIgnored)
                                     "</T105></T100>");
   ASSERT_TRUE(ParseText(game, text));
   EXPECT_EQ(Row(game, eCharacters, 0).GetInt(CharacterDialogLineSpacing), 3);
-  EXPECT_EQ(log.GetTexts(LOG_LEVEL_WARNING),
-            (std::vector<std::string>{
-              "Tried to access invalid field. Field T700 (id: 700) does not exist in table T148 (id: 148).",
-              "Tried to access invalid field. Field T701 (id: 701) does not exist in table T148 (id: 148)."}));
+  EXPECT_EQ(
+      log.GetTexts(LOG_LEVEL_WARNING),
+      (std::vector<std::string>{
+          "Tried to access invalid field. Field T700 (id: 700) does not exist in table T148 (id: 148).",
+          "Tried to access invalid field. Field T701 (id: 701) does not exist in table T148 (id: 148)."}));
 }
 
 // Every message of the reader, each with a document that makes it.
@@ -462,31 +471,37 @@ TEST_F(ProjectFileParser, ErrorsOfTheDocument)
     int scope;
   };
   const TCase cases[] = {
-    {"wrong root", "<T33 T17=\"157\"/>", kPrefix + "Expected tag T100 but found T33", 2},
-    {"no version", "<T100 T53=\"1\"/>", kPrefix + "Missing file version.", 2},
-    {"no attributes", "<T100/>", kPrefix + "Missing file version.", 2},
-    {"unknown table tag", "<T100 T17=\"157\"><T300 T19=\"0\"/></T100>",
-     kPrefix + "Failed to get table T300 (identifier -2).", 2},
-    {"table without identifier", "<T100 T17=\"157\"><T105/></T100>",
-     kPrefix + "Table Characters has invalid identifier. Expected identifier -2 but found 0.", 2},
-    {"wrong identifier", "<T100 T17=\"157\"><T105 T19=\"5\"/></T100>",
-     kPrefix + "Table Characters has invalid identifier. Expected identifier 5 but found 0.", 2},
-    {"sprite child", "<T100 T17=\"157\"><T105 T19=\"0\"><T148 T13=\"0\"><T459><T22/></T459></T148></T105></T100>",
-     kPrefix + "Failed to read sprite. Expected tag T8 but found T22.", 2},
-    {"unknown element", "<T100 T17=\"157\"><T105 T19=\"0\"><Row T13=\"0\"/></T105></T100>",
-     kPrefix + "Found unknown tag: Row.", 2},
-    {"row twice", "<T100 T17=\"157\"><T105 T19=\"0\"><T148 T13=\"3\"/><T148 T13=\"3\"/></T105></T100>",
-     kPrefix + "Row T148 (id: 3) of table Characters does not follow the previous row (id: 3) in id order.", 2},
-    {"row out of order", "<T100 T17=\"157\"><T105 T19=\"0\"><T148 T13=\"5\"/><T148 T13=\"2\"/></T105></T100>",
-     kPrefix + "Row T148 (id: 2) of table Characters does not follow the previous row (id: 5) in id order.", 2},
-    {"row without id", "<T100 T17=\"157\"><T105 T19=\"0\"><T148 T12=\"x\"/></T105></T100>",
-     kPrefix + "Row T148 (id: -1) of table Characters does not follow the previous row (id: -1) in id order.", 2},
-    {"root never ends", "<T100 T17=\"157\"><T105 T19=\"0\"><T148 T13=\"0\"/></T105>",
-     kPrefix + "The document ended before its root element was complete.", 2},
-    {"no root", "", kPrefix + "The document ended before its root element was complete.", 2},
-    {"malformed", "<T100 T17=\"157\"><T105 T19=\"0\"></T100>",
-     "Failed to parse xml of project file. File is corrupt.", 2},
-    {"text garbage", "this is not xml", "Failed to parse xml of project file. File is corrupt.", 2},
+      {"wrong root", "<T33 T17=\"157\"/>", kPrefix + "Expected tag T100 but found T33", 2},
+      {"no version", "<T100 T53=\"1\"/>", kPrefix + "Missing file version.", 2},
+      {"no attributes", "<T100/>", kPrefix + "Missing file version.", 2},
+      {"unknown table tag", "<T100 T17=\"157\"><T300 T19=\"0\"/></T100>",
+       kPrefix + "Failed to get table T300 (identifier -2).", 2},
+      {"table without identifier", "<T100 T17=\"157\"><T105/></T100>",
+       kPrefix + "Table Characters has invalid identifier. Expected identifier -2 but found 0.", 2},
+      {"wrong identifier", "<T100 T17=\"157\"><T105 T19=\"5\"/></T100>",
+       kPrefix + "Table Characters has invalid identifier. Expected identifier 5 but found 0.", 2},
+      {"sprite child",
+       "<T100 T17=\"157\"><T105 T19=\"0\"><T148 T13=\"0\"><T459><T22/></T459></T148></T105></T100>",
+       kPrefix + "Failed to read sprite. Expected tag T8 but found T22.", 2},
+      {"unknown element", "<T100 T17=\"157\"><T105 T19=\"0\"><Row T13=\"0\"/></T105></T100>",
+       kPrefix + "Found unknown tag: Row.", 2},
+      {"row twice", "<T100 T17=\"157\"><T105 T19=\"0\"><T148 T13=\"3\"/><T148 T13=\"3\"/></T105></T100>",
+       kPrefix + "Row T148 (id: 3) of table Characters does not follow the previous row (id: 3) in id order.",
+       2},
+      {"row out of order",
+       "<T100 T17=\"157\"><T105 T19=\"0\"><T148 T13=\"5\"/><T148 T13=\"2\"/></T105></T100>",
+       kPrefix + "Row T148 (id: 2) of table Characters does not follow the previous row (id: 5) in id order.",
+       2},
+      {"row without id", "<T100 T17=\"157\"><T105 T19=\"0\"><T148 T12=\"x\"/></T105></T100>",
+       kPrefix +
+           "Row T148 (id: -1) of table Characters does not follow the previous row (id: -1) in id order.",
+       2},
+      {"root never ends", "<T100 T17=\"157\"><T105 T19=\"0\"><T148 T13=\"0\"/></T105>",
+       kPrefix + "The document ended before its root element was complete.", 2},
+      {"no root", "", kPrefix + "The document ended before its root element was complete.", 2},
+      {"malformed", "<T100 T17=\"157\"><T105 T19=\"0\"></T100>",
+       "Failed to parse xml of project file. File is corrupt.", 2},
+      {"text garbage", "this is not xml", "Failed to parse xml of project file. File is corrupt.", 2},
   };
   for (const TCase& c : cases)
   {
@@ -548,7 +563,8 @@ TEST_F(ProjectFileParser, EndTagChecksOfTheCallbacks)
     TProjectFileParser::EndElement(&s, name("T101"), nullptr, nullptr);
     EXPECT_TRUE(s.error);
     EXPECT_EQ(log.GetTexts(LOG_LEVEL_ERROR),
-              std::vector<std::string>{kPrefix + "Found invalid end tag. Excepted T105 (id: 105) but found T101 (id: 101)."});
+              std::vector<std::string>{
+                  kPrefix + "Found invalid end tag. Excepted T105 (id: 105) but found T101 (id: 101)."});
   }
   {
     TLogCapture log;
@@ -562,8 +578,9 @@ TEST_F(ProjectFileParser, EndTagChecksOfTheCallbacks)
     TProjectFileParser::EndElement(&s, name("T22"), nullptr, nullptr);
     EXPECT_TRUE(s.error);
     EXPECT_EQ(log.GetTexts(LOG_LEVEL_ERROR),
-              std::vector<std::string>{kPrefix + "Found invalid end tag. Excepted T8 (id: 8) or T459 (id: 459) but "
-                                                 "found T22 (id: 22)."});
+              std::vector<std::string>{kPrefix +
+                                       "Found invalid end tag. Excepted T8 (id: 8) or T459 (id: 459) but "
+                                       "found T22 (id: 22)."});
   }
   {
     TLogCapture log;
@@ -576,7 +593,8 @@ TEST_F(ProjectFileParser, EndTagChecksOfTheCallbacks)
   }
 }
 
-namespace {
+namespace
+{
 
 std::string Chunk(const std::string& piece, uint32_t declaredSize = 0)
 {
@@ -620,20 +638,27 @@ TEST_F(ProjectFileParser, DamagedChunkStreams)
     std::vector<std::string> errors;
   };
   const TCase cases[] = {
-    {"valid", Chunk(text) + kEndMark, {}},
-    {"no end mark", Chunk(text), {}},
-    {"short header", Chunk(text) + kEndMark.substr(0, 5), {"Invalid chunk, file is corrupt."}},
-    {"stored size too large", Header(100, 3000000) + std::string(100, 'x'),
-     {"Invalid chunk size, compressed chunk size is 3000000, maximum chunk size is 2097152. File is corrupt."}},
-    {"original size too large", Chunk(text, 3000000) + kEndMark,
-     {"Invalid chunk size, uncompressed chunk size is 3000000, maximum chunk size is 2097152. File is corrupt."}},
-    {"truncated data", Header(uint32_t(text.size()), 100) + std::string(10, 'x'),
-     {"Invalid chunk size, expected chunk size is 100, read chunk size is 10. File is corrupt."}},
-    {"does not inflate", Header(uint32_t(text.size()), 12) + std::string(12, 'x') + kEndMark,
-     {"TMemoryBuffer::Deompress failed (srclen: 12, destlen: 0)",
-      "Failed to uncompress buffer of project file. File is corrupt."}},
-    {"piece malformed", Chunk("<T100 T17=\"157\"></T1>") + kEndMark,
-     {"Failed to parse xml of project file. File is corrupt."}},
+      {"valid", Chunk(text) + kEndMark, {}},
+      {"no end mark", Chunk(text), {}},
+      {"short header", Chunk(text) + kEndMark.substr(0, 5), {"Invalid chunk, file is corrupt."}},
+      {"stored size too large",
+       Header(100, 3000000) + std::string(100, 'x'),
+       {"Invalid chunk size, compressed chunk size is 3000000, maximum chunk size is 2097152. File is "
+        "corrupt."}},
+      {"original size too large",
+       Chunk(text, 3000000) + kEndMark,
+       {"Invalid chunk size, uncompressed chunk size is 3000000, maximum chunk size is 2097152. File is "
+        "corrupt."}},
+      {"truncated data",
+       Header(uint32_t(text.size()), 100) + std::string(10, 'x'),
+       {"Invalid chunk size, expected chunk size is 100, read chunk size is 10. File is corrupt."}},
+      {"does not inflate",
+       Header(uint32_t(text.size()), 12) + std::string(12, 'x') + kEndMark,
+       {"TMemoryBuffer::Deompress failed (srclen: 12, destlen: 0)",
+        "Failed to uncompress buffer of project file. File is corrupt."}},
+      {"piece malformed",
+       Chunk("<T100 T17=\"157\"></T1>") + kEndMark,
+       {"Failed to parse xml of project file. File is corrupt."}},
   };
   for (const TCase& c : cases)
   {
@@ -646,7 +671,7 @@ TEST_F(ProjectFileParser, DamagedChunkStreams)
     EXPECT_EQ(ok, std::string(c.name) == "valid") << c.name;
     std::vector<std::string> errors = log.GetTexts(LOG_LEVEL_ERROR);
     if (errors.size() > c.errors.size())
-      errors.resize(c.errors.size());  // the parser library's own report follows
+      errors.resize(c.errors.size()); // the parser library's own report follows
     EXPECT_EQ(errors, c.errors) << c.name;
   }
 }
@@ -656,21 +681,25 @@ TEST_F(ProjectFileParser, NeverLoadsExternalEntitiesOrADocumentType)
   static int loads = 0;
   loads = 0;
   const xmlExternalEntityLoader previous = xmlGetExternalEntityLoader();
-  xmlSetExternalEntityLoader([](const char*, const char*, xmlParserCtxtPtr) -> xmlParserInputPtr {
-    ++loads;
-    return nullptr;
-  });
+  xmlSetExternalEntityLoader(
+      [](const char*, const char*, xmlParserCtxtPtr) -> xmlParserInputPtr
+      {
+        ++loads;
+        return nullptr;
+      });
   const std::string secret = fDir.File("secret.txt");
   WriteFileBytes(secret, "SECRET");
   const std::string dtd = fDir.File("doc.dtd");
   WriteFileBytes(dtd, "<!ENTITY hidden \"SECRET\">");
   const std::string documents[] = {
-    "<!DOCTYPE T100 [<!ENTITY x SYSTEM \"file://" + secret + "\">]>"
-    "<T100 T17=\"157\"><T105 T19=\"0\"><T148 T13=\"0\" T12=\"&x;\"/></T105></T100>",
-    "<!DOCTYPE T100 SYSTEM \"file://" + dtd + "\">"
-    "<T100 T17=\"157\"><T105 T19=\"0\"><T148 T13=\"0\" T12=\"[&hidden;]\"/></T105></T100>",
-    "<!DOCTYPE T100 [<!ENTITY % p SYSTEM \"http://127.0.0.1:9/x.dtd\"> %p;]>"
-    "<T100 T17=\"157\"><T105 T19=\"0\"><T148 T13=\"0\"/></T105></T100>",
+      "<!DOCTYPE T100 [<!ENTITY x SYSTEM \"file://" + secret +
+          "\">]>"
+          "<T100 T17=\"157\"><T105 T19=\"0\"><T148 T13=\"0\" T12=\"&x;\"/></T105></T100>",
+      "<!DOCTYPE T100 SYSTEM \"file://" + dtd +
+          "\">"
+          "<T100 T17=\"157\"><T105 T19=\"0\"><T148 T13=\"0\" T12=\"[&hidden;]\"/></T105></T100>",
+      "<!DOCTYPE T100 [<!ENTITY % p SYSTEM \"http://127.0.0.1:9/x.dtd\"> %p;]>"
+      "<T100 T17=\"157\"><T105 T19=\"0\"><T148 T13=\"0\"/></T105></T100>",
   };
   for (const std::string& body : documents)
   {
@@ -692,11 +721,13 @@ TEST_F(ProjectFileParser, FuzzedDocumentsEndWithAResult)
   TBrindlemarGame source;
   source.Clear();
   ASSERT_TRUE(ParseText(source, kProject));
-  const std::string savegame = Document("<T33 T17=\"157\"><T116 T561=\"T\"/><TextsSave T19=\"24\">"
-                                        "<TextSave T13=\"0\"><T684 T13=\"0\" T19=\"0\"/></TextSave></TextsSave></T33>");
-  const std::string lists = Document(
-    "<T100 T17=\"123\"><T116/><T110 T19=\"9\"><T182 T13=\"0\"><T235><T29 T7=\"a.png\"><T8 T1=\"1\"/></T29></T235>"
-    "</T182></T110><T103 T19=\"3\"><T141 T13=\"1\"><T143><T22 T3=\"1\" T6=\"4\"/></T143></T141></T103></T100>");
+  const std::string savegame =
+      Document("<T33 T17=\"157\"><T116 T561=\"T\"/><TextsSave T19=\"24\">"
+               "<TextSave T13=\"0\"><T684 T13=\"0\" T19=\"0\"/></TextSave></TextsSave></T33>");
+  const std::string lists = Document("<T100 T17=\"123\"><T116/><T110 T19=\"9\"><T182 T13=\"0\"><T235><T29 "
+                                     "T7=\"a.png\"><T8 T1=\"1\"/></T29></T235>"
+                                     "</T182></T110><T103 T19=\"3\"><T141 T13=\"1\"><T143><T22 T3=\"1\" "
+                                     "T6=\"4\"/></T143></T141></T103></T100>");
   const std::string* bases[] = {&kProject, &savegame, &lists};
   const uint32_t forms[] = {0u, uint32_t(ENTRY_SCRAMBLED), uint32_t(ENTRY_CHUNKED),
                             uint32_t(ENTRY_CHUNKED | ENTRY_SCRAMBLED)};

@@ -10,7 +10,8 @@
 #include <cstdlib>
 #include <string>
 
-namespace {
+namespace
+{
 
 class XMLWriter : public ::testing::Test
 {
@@ -94,12 +95,12 @@ TEST_F(XMLWriter, SpriteHasTheColourOnlyForAColourKey)
     TXMLStringWriter writer;
     writer.WriteSprite(210, MakeSprite(kind));
     const std::string colour = kind == 1 ? " T51=\"65280\"" : "";
-    EXPECT_EQ(Body(writer), "<T210 T12=\"face\" T32=\"40\" T7=\"pictures/face.png\" T50=\"" + std::to_string(kind) +
-                                "\"" + colour +
+    EXPECT_EQ(Body(writer), "<T210 T12=\"face\" T32=\"40\" T7=\"pictures/face.png\" T50=\"" +
+                                std::to_string(kind) + "\"" + colour +
                                 ">\r\n"
                                 "\t<T8 T1=\"3\" T2=\"-4\"/>\r\n"
                                 "</T210>\r\n")
-      << kind;
+        << kind;
   }
 }
 
@@ -171,9 +172,10 @@ TEST_F(XMLWriter, AttributeTextsAreEscaped)
   writer.WriteAttribute(16, TXMLValue(0.5f));
   writer.WriteStringAttribute(17, wxString::FromUTF8("\xC3\xA4\xE2\x82\xAC"));
   writer.EndStartTag(false);
-  EXPECT_EQ(Body(writer), "<T100 T12=\"a&amp;b&lt;c&gt;d&quot;e&apos;f\" T13=\"a&amp;b&lt;c&gt;d&quot;e&apos;f\" "
-                          "T7=\"x&amp;y/z.png\" T14=\"-7\" T15=\"T\" T16=\"0.500000\" "
-                          "T17=\"\xC3\xA4\xE2\x82\xAC\"/>\r\n");
+  EXPECT_EQ(Body(writer),
+            "<T100 T12=\"a&amp;b&lt;c&gt;d&quot;e&apos;f\" T13=\"a&amp;b&lt;c&gt;d&quot;e&apos;f\" "
+            "T7=\"x&amp;y/z.png\" T14=\"-7\" T15=\"T\" T16=\"0.500000\" "
+            "T17=\"\xC3\xA4\xE2\x82\xAC\"/>\r\n");
   EXPECT_TRUE(log.GetTexts(LOG_LEVEL_WARNING).empty());
 }
 
@@ -192,8 +194,9 @@ TEST_F(XMLWriter, TabsAndLineBreaksBecomeReferencesOtherControlsAreReplaced)
   writer.WriteStringAttribute(14, bad);
   writer.EndStartTag(false);
   EXPECT_EQ(Body(writer), "<T100 T12=\"a&#9;b&#10;c&#13;&#10;d\" T13=\"x&#9;y\" T14=\"e?f?\"/>\r\n");
-  EXPECT_EQ(log.GetTexts(LOG_LEVEL_WARNING),
-            std::vector<std::string>{"XML writer: replaced 2 character(s) that XML cannot hold in attribute T14."});
+  EXPECT_EQ(
+      log.GetTexts(LOG_LEVEL_WARNING),
+      std::vector<std::string>{"XML writer: replaced 2 character(s) that XML cannot hold in attribute T14."});
 }
 
 TEST_F(XMLWriter, XmllintAcceptsAWrittenDocument)
@@ -229,7 +232,7 @@ TEST_F(XMLWriter, XmllintAcceptsAWrittenDocument)
 TEST_F(XMLWriter, DepthNeverLeavesTheIndentationRange)
 {
   TXMLStringWriter writer;
-  writer.EndElement(100);  // more ends than starts
+  writer.EndElement(100); // more ends than starts
   EXPECT_EQ(writer.GetDepth(), 0);
   for (int i = 0; i < 12; ++i)
     writer.OpenElement(100);
@@ -241,7 +244,8 @@ TEST_F(XMLWriter, DepthNeverLeavesTheIndentationRange)
 TEST_F(XMLWriter, FinishCompressesAndScramblesAsTheFlagsSay)
 {
   const std::string body = "<T33 T17=\"157\">\r\n</T33>\r\n";
-  auto make = [&](uint32_t flags) {
+  auto make = [&](uint32_t flags)
+  {
     auto writer = std::make_unique<TXMLStringWriter>();
     writer->GetTextBuffer().Append(body.data(), body.size());
     writer->SetFlags(flags);

@@ -76,7 +76,8 @@ int DumpFile(TBmdFile& file, const wxString& password, bool saveGame)
   file.SetSaveGameMode(saveGame);
   TProjectFileParser parser(game);
   int version = -1;
-  if (!parser.Parse(file, password, saveGame ? 33 : 100, eLoadScopeAll, &version, nullptr, game.GetTableCount()))
+  if (!parser.Parse(file, password, saveGame ? 33 : 100, eLoadScopeAll, &version, nullptr,
+                    game.GetTableCount()))
   {
     wxLogError("Failed to load bmd file %s", file.GetFileName().GetFullPath());
     return 1;
@@ -91,7 +92,8 @@ int DumpFile(TBmdFile& file, const wxString& password, bool saveGame)
     return 1;
   }
   const TMemoryBuffer& text = writer.GetTextBuffer();
-  if (std::fwrite(text.GetData(), 1, text.GetLength(), stdout) != text.GetLength() || std::fflush(stdout) != 0)
+  if (std::fwrite(text.GetData(), 1, text.GetLength(), stdout) != text.GetLength() ||
+      std::fflush(stdout) != 0)
   {
     wxLogError("Could not write the document to stdout.");
     return 1;
@@ -103,6 +105,8 @@ int DumpFile(TBmdFile& file, const wxString& password, bool saveGame)
 
 int RunDump(const std::vector<std::string>& arguments)
 {
+  if (std::find(arguments.begin(), arguments.end(), "--upgrade") != arguments.end())
+    return RunUpgradeDump(arguments);
   std::vector<std::string> rest = arguments;
   const bool saveGame = TakeFlag(rest, "--savegame");
   TToolArguments parsed;
@@ -112,7 +116,8 @@ int RunDump(const std::vector<std::string>& arguments)
   TBmdFile file;
   if (parsed.options.count("--container") != 0)
   {
-    if (!parsed.positional.empty() || parsed.options.count("--index") == 0 || parsed.options.count("--form") != 0)
+    if (!parsed.positional.empty() || parsed.options.count("--index") == 0 ||
+        parsed.options.count("--form") != 0)
       return -1;
     const wxString path = FromArgument(parsed.Get("--container"));
     long index = -1;
@@ -126,7 +131,8 @@ int RunDump(const std::vector<std::string>& arguments)
       return 1;
     int kind = 0, number = -1;
     KindFromExtension(path, kind, number);
-    if (!container.OpenEntry(file, MakeVirtualFileName(wxFileName(path), kind, number, int(index)), int(index)))
+    if (!container.OpenEntry(file, MakeVirtualFileName(wxFileName(path), kind, number, int(index)),
+                             int(index)))
     {
       wxLogError("The composed file '%s' has no entry %ld.", path, index);
       return 1;

@@ -9,7 +9,8 @@
 
 #include <wx/filename.h>
 
-namespace {
+namespace
+{
 
 wxString Text(int id, int row)
 {
