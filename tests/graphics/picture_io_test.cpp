@@ -204,7 +204,10 @@ TEST_F(PictureIO, AFailedLoadIsNotTriedAgainUntilCleared)
 TEST_F(PictureIO, PoolTooSmallAndDamagedDataAreReported)
 {
   TLogCapture log;
-  std::string big = Make("big.gif", "-size 40x40 xc:blue");
+  // 40 x 40 pixels of three planes: 6400 bytes of pixel memory.
+  const std::string big = fDir.File("big.pcx");
+  const std::string bytes = PcxFile(40, 40, 3, 40, std::string(40 * 40 * 3, '\x10'));
+  WriteFileBytes(big, bytes);
   {
     TRecordingGraphics tiny(1);
     TPictureIO picture;
@@ -212,17 +215,16 @@ TEST_F(PictureIO, PoolTooSmallAndDamagedDataAreReported)
     EXPECT_TRUE(picture.IsLoadFailed());
   }
   // Pixel data cut short: the format reads the header, then fails.
-  const std::string bytes = ReadFileBytes(big);
-  WriteFileBytes(fDir.File("cut.gif"), bytes.substr(0, bytes.size() - 20));
+  WriteFileBytes(fDir.File("cut.pcx"), bytes.substr(0, bytes.size() - 20));
   TPictureIO cut;
-  EXPECT_FALSE(cut.Load(Path(fDir.File("cut.gif")), LOAD_MODE_TEXTURE));
+  EXPECT_FALSE(cut.Load(Path(fDir.File("cut.pcx")), LOAD_MODE_TEXTURE));
   EXPECT_EQ(log.GetTexts(),
             (std::vector<std::string>{
                 "Could not reserve memory (6 KB) for image '" + big +
                     "'. Largest available memory block is 1 KB. Please increase the memory size in the "
                     "project settings (fields GamePreloadedPicBufferSize/GamePicBufferSize for max. image "
                     "size of a preloaded animation or any other image respectively).",
-                "Error reading data from image cut.gif"}));
+                "Error reading data from image cut.pcx"}));
 }
 
 TEST_F(PictureIO, DrawRectanglesThroughThePaintControl)
