@@ -25,7 +25,8 @@ const TToolCommand kCommands[] = {
     {"picture", "IN OUT.rgba [--key RRGGBB]", RunPicture},
     {"dump",
      "DOC [--form plain|scrambled|chunked|chunked-scrambled] [-p PASSWORD] [--savegame]  or  "
-     "--container C --index I [-p PASSWORD] [--savegame]",
+     "--container C --index I [-p PASSWORD] [--savegame]  or  DOC --upgrade [-p PASSWORD]  or  --container C "
+     "--index I --upgrade [-p PASSWORD]",
      RunDump},
     {"write", "IN.xml OUT --form plain|scrambled|chunked|chunked-scrambled [-p PASSWORD]", RunWrite},
     {"password", "GAME-IDENTIFIER main|parts", RunPassword},

@@ -41,5 +41,7 @@ int RunExtract(const std::vector<std::string>& arguments);
 int RunPack(const std::vector<std::string>& arguments);
 int RunPicture(const std::vector<std::string>& arguments);
 int RunDump(const std::vector<std::string>& arguments);
+// dump ... --upgrade (upgrade_command.cpp).
+int RunUpgradeDump(const std::vector<std::string>& arguments);
 int RunWrite(const std::vector<std::string>& arguments);
 int RunPassword(const std::vector<std::string>& arguments);
