@@ -150,6 +150,11 @@ TEST_F(BrindlemarIO, SavegameDataRoundTrip)
     EXPECT_EQ(SaveSaveGame(loaded), first) << flags;
     EXPECT_EQ(SaveProject(loaded), project) << flags;
     EXPECT_EQ(CheckLinkRecords(loaded), "") << flags;
+    // Restoring again replaces the links the first restore set, records
+    // included.
+    ASSERT_TRUE(loaded.Load(name, "pass", true, eLoadScopeAll, &version, nullptr)) << flags;
+    EXPECT_EQ(SaveSaveGame(loaded), first) << flags;
+    EXPECT_EQ(CheckLinkRecords(loaded), "") << flags;
   }
 }
 

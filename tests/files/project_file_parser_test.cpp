@@ -322,6 +322,29 @@ TEST_F(ProjectFileParser, SavegameDataFillsExistingRowsAndAcceptsTheOldNames)
   EXPECT_EQ(log.GetTexts(LOG_LEVEL_WARNING), std::vector<std::string>{"Invalid table description: -1"});
 }
 
+TEST_F(ProjectFileParser, OlderDataKeepFieldsOfTheirVersionInLegacyBlocks)
+{
+  const std::string text = Document("<T100 T17=\"110\"><T116 T234=\"40\"/><T351 T19=\"21\"/>"
+                                    "<T110 T19=\"9\"><T182 T13=\"0\" T185=\"T\"/></T110></T100>");
+  TBrindlemarGame game;
+  game.Clear();
+  int version = 0;
+  ASSERT_TRUE(ParseText(game, text, TRead(), &version));
+  EXPECT_EQ(version, 110);
+  // AnimationBackwards exists in data before version 112 only.
+  EXPECT_EQ(game.GetGameTypeGroup()->GetVersionBeingRead(), 110);
+  EXPECT_TRUE(Row(game, eAnimations, 0).GetBool(AnimationBackwards));
+  EXPECT_EQ(game.GetGameObject().GetInt(GameSceneTransitionDuration), 40);
+
+  // The first step of a start drops the game object's legacy values.
+  TBrindlemarGame start;
+  start.Clear();
+  TRead read;
+  read.scope = eLoadScopeStart;
+  ASSERT_TRUE(ParseText(start, text, read));
+  EXPECT_FALSE(start.GetGameObject().GetDataGroup()->HasLegacyBlock());
+}
+
 TEST_F(ProjectFileParser, ValuesOfEveryType)
 {
   TFormatGame game;
