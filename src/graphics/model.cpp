@@ -651,6 +651,9 @@ void TModel::Render(int timeMs, double ticksPerSecond)
 
   GLint viewport[4] = {0, 0, 0, 0};
   glGetIntegerv(GL_VIEWPORT, viewport);
+  // The contour widens the lines; the 2D renderer's lines keep their width.
+  GLfloat lineWidth = 1.0f;
+  glGetFloatv(GL_LINE_WIDTH, &lineWidth);
   GLint drawFramebuffer = 0;
   GLint readFramebuffer = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING_EXT, &drawFramebuffer);
@@ -687,6 +690,7 @@ void TModel::Render(int timeMs, double ticksPerSecond)
   glBindBuffer(GL_ARRAY_BUFFER, GLuint(arrayBuffer));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, GLuint(elementBuffer));
   glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+  glLineWidth(lineWidth);
   glClearColor(fSavedClearColor[0], fSavedClearColor[1], fSavedClearColor[2], fSavedClearColor[3]);
   glDisable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);

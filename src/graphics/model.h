@@ -78,8 +78,8 @@ public:
   // when it moved), light, shadow, toon ramp and contour.
   void ApplySettings(int facingAngle);
   // Draws the model posed at the time into the render texture. Leaves the
-  // caller's framebuffer bindings and viewport as they were, the depth test
-  // off and no program current.
+  // caller's framebuffer bindings, viewport and line width as they were, the
+  // depth test off (depth function "less or equal") and no program current.
   void Render(int timeMs, double ticksPerSecond);
   // Makes the animation current (the animator plays it when the scene has
   // it); nothing when it is current already.

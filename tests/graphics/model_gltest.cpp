@@ -227,8 +227,9 @@ TEST_F(ModelTest, RendersIntoItsRenderPictureAndRestoresTheCaller)
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer);
   glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, texture, 0);
   glViewport(10, 20, 30, 40);
-  glClearColor(0.25f, 0.5f, 0.75f, 1.0f);
+  glLineWidth(1.0f);
 
+  fOutfit.SetBool(OutfitModelContour, true, eSetAlways);
   model.ApplySettings(-90);
   model.Render(0, 1000.0);
 
@@ -242,10 +243,16 @@ TEST_F(ModelTest, RendersIntoItsRenderPictureAndRestoresTheCaller)
   EXPECT_EQ(program, 0);
   EXPECT_EQ(std::vector<GLint>(viewport, viewport + 4), (std::vector<GLint>{10, 20, 30, 40}));
   EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+  GLfloat lineWidth = 0.0f;
+  glGetFloatv(GL_LINE_WIDTH, &lineWidth);
+  EXPECT_EQ(lineWidth, 1.0f);
   EXPECT_FALSE(CheckGLError());
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
   glDeleteFramebuffersEXT(1, &framebuffer);
   glDeleteTextures(1, &texture);
+  fOutfit.SetBool(OutfitModelContour, false, eSetAlways);
+  model.ApplySettings(-90);
+  model.Render(0, 1000.0);
 
   // The model is drawn where its origin is projected: the column stands on
   // its origin, so pixels next to the anchor are the model's.

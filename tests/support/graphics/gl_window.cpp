@@ -6,7 +6,47 @@
 #include <cstdlib>
 #include <string>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
+
+// Mesa's software renderer makes, once per process, objects for its first
+// multisample resolve blit that it never frees. The window makes that blit
+// once with the leak checker looking away, so that the checker reports the
+// tests' own leaks only.
+void WarmUpResolveBlit()
+{
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_disable();
+#endif
+  GLint samples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES_EXT, &samples);
+  GLuint renderbuffer = 0, texture = 0, framebuffers[2] = {0, 0};
+  glGenRenderbuffersEXT(1, &renderbuffer);
+  glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, renderbuffer);
+  glRenderbufferStorageMultisampleEXT(GL_RENDERBUFFER_EXT, samples, GL_RGBA8, 16, 16);
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 16, 16, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glGenFramebuffersEXT(2, framebuffers);
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffers[0]);
+  glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_RENDERBUFFER_EXT, renderbuffer);
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffers[1]);
+  glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, texture, 0);
+  glBindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, framebuffers[0]);
+  glBindFramebufferEXT(GL_DRAW_FRAMEBUFFER_EXT, framebuffers[1]);
+  glBlitFramebufferEXT(0, 0, 16, 16, 0, 0, 16, 16, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glFinish();
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+  glDeleteFramebuffersEXT(2, framebuffers);
+  glDeleteTextures(1, &texture);
+  glDeleteRenderbuffersEXT(1, &renderbuffer);
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_enable();
+#endif
+}
 
 struct TWindowState
 {
@@ -57,6 +97,8 @@ bool OpenTestGLWindow(int width, int height)
     return false;
   }
   std::atexit(SDL_Quit);
+  if (GLEW_EXT_framebuffer_multisample && GLEW_EXT_framebuffer_blit)
+    WarmUpResolveBlit();
   state.open = true;
   state.width = width;
   state.height = height;
