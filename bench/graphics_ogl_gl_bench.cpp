@@ -81,7 +81,8 @@ struct TSpriteScene
     std::vector<uint8_t> pixels(SPRITE_SIZE * SPRITE_SIZE * 4);
     for (size_t i = 0; i < pixels.size(); ++i)
       pixels[i] = i % 4 == 3 ? 255 : uint8_t(i * 37);
-    if (!renderer->CreateTextureSet(texture, pixels.data(), SPRITE_SIZE, SPRITE_SIZE, 4, SPRITE_SIZE * 4, false))
+    if (!renderer->CreateTextureSet(texture, pixels.data(), SPRITE_SIZE, SPRITE_SIZE, 4, SPRITE_SIZE * 4,
+                                    false))
     {
       error = "the sprite texture could not be made";
       return false;

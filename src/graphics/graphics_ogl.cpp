@@ -102,7 +102,8 @@ TGraphicsOGL::~TGraphicsOGL()
 
 // ---- Set-up ----
 
-bool TGraphicsOGL::Init(int surfaceWidth, int surfaceHeight, int renderWidth, int renderHeight, TRect& viewport)
+bool TGraphicsOGL::Init(int surfaceWidth, int surfaceHeight, int renderWidth, int renderHeight,
+                        TRect& viewport)
 {
   GLint maxTextureSize = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
@@ -190,7 +191,8 @@ bool TGraphicsOGL::CreateFramebuffer(int textureWidth, int textureHeight)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, textureWidth, textureHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, textureWidth, textureHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
     glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, fColorTexture, 0);
     fColorTextureWidth = textureWidth;
     fColorTextureHeight = textureHeight;
@@ -548,8 +550,8 @@ bool TGraphicsOGL::ReadScreen(uint8_t*& pixels, int& width, int& height)
   {
     // Between frames the back buffer is undefined: read the copy of the
     // frame that was presented (black before the first one).
-    if (!ReadTextureRows(fLastFrameTexture, fLastFrameWidth, fLastFrameHeight, fViewport.width, fViewport.height,
-                         capture))
+    if (!ReadTextureRows(fLastFrameTexture, fLastFrameWidth, fLastFrameHeight, fViewport.width,
+                         fViewport.height, capture))
       return false;
     width = fViewport.width;
     height = fViewport.height;
@@ -557,7 +559,8 @@ bool TGraphicsOGL::ReadScreen(uint8_t*& pixels, int& width, int& height)
   else
   {
     glReadBuffer(GL_BACK);
-    glReadPixels(fViewport.x, fViewport.y, fViewport.width, fViewport.height, GL_RGB, GL_UNSIGNED_BYTE, capture);
+    glReadPixels(fViewport.x, fViewport.y, fViewport.width, fViewport.height, GL_RGB, GL_UNSIGNED_BYTE,
+                 capture);
     width = fViewport.width;
     height = fViewport.height;
   }
@@ -652,7 +655,8 @@ void TGraphicsOGL::CreateVideoTexture(int frameWidth, int frameHeight, bool fit)
   DeleteVideoTexture();
   if (frameWidth <= 0 || frameHeight <= 0)
     return;
-  const int size = std::min(std::max(NextPowerOfTwo(frameWidth), NextPowerOfTwo(frameHeight)), fMaxTextureSize);
+  const int size =
+      std::min(std::max(NextPowerOfTwo(frameWidth), NextPowerOfTwo(frameHeight)), fMaxTextureSize);
   if (frameWidth > size || frameHeight > size)
   {
     wxLogError("Video frame size %dx%d exceeds the maximum texture size %d.", frameWidth, frameHeight, size);

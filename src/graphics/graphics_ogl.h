@@ -73,8 +73,8 @@ public:
 
   // ---- Textures (graphics_ogl_textures.cpp) ----
 
-  bool CreateTextureSet(TSpriteTexture*& texture, const uint8_t* pixels, int width, int height, int bytesPerPixel,
-                        int bytesPerRow, bool exact) override;
+  bool CreateTextureSet(TSpriteTexture*& texture, const uint8_t* pixels, int width, int height,
+                        int bytesPerPixel, int bytesPerRow, bool exact) override;
   void FreeTextureSet(TSpriteTexture* texture) override;
   bool DeleteTextureSet(TSpriteTexture*& texture) override;
   void DrawTextureSet(TSpriteTexture* texture, const TRect& source, const TRect& destination, float alpha,

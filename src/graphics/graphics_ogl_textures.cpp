@@ -173,7 +173,8 @@ TTextureUploadBuffer& TGraphicsOGL::TakeUploadBuffer(TPageTexture& page, const T
   return buffer;
 }
 
-void TGraphicsOGL::CopyTile(const TTextureTile& tile, const uint8_t* pixels, int bytesPerPixel, int bytesPerRow)
+void TGraphicsOGL::CopyTile(const TTextureTile& tile, const uint8_t* pixels, int bytesPerPixel,
+                            int bytesPerRow)
 {
   TTexturePage* page = GetTexturePage(tile.pageIndex);
   if (!page || !page->texture)
@@ -183,7 +184,8 @@ void TGraphicsOGL::CopyTile(const TTextureTile& tile, const uint8_t* pixels, int
   const int pageHeight = texture.height;
   const int c = bytesPerPixel;
   // The buffers hold pages of at most 256 x 256 texels of 4 bytes.
-  if (c != texture.bytesPerTexel || size_t(pageWidth) * size_t(pageHeight) * 4 > TTextureUploadBuffer::BUFFER_SIZE)
+  if (c != texture.bytesPerTexel ||
+      size_t(pageWidth) * size_t(pageHeight) * 4 > TTextureUploadBuffer::BUFFER_SIZE)
   {
     wxLogError("Texture page of %dx%d cannot take tiles.", pageWidth, pageHeight);
     return;
@@ -257,7 +259,8 @@ std::vector<uint8_t> TGraphicsOGL::DitherTo16Bit(const uint8_t* rgba, int width,
   return std::vector<uint8_t>(dithered, dithered + size_t(image.GetWidth()) * size_t(image.GetHeight()) * 4);
 }
 
-std::vector<uint8_t> TGraphicsOGL::CompressS3TC(bool expand, const uint8_t* pixels, int width, int height) const
+std::vector<uint8_t> TGraphicsOGL::CompressS3TC(bool expand, const uint8_t* pixels, int width,
+                                                int height) const
 {
   static const int FITS[] = {squish::kColourRangeFit, squish::kColourClusterFit,
                              squish::kColourIterativeClusterFit};

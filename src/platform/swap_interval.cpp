@@ -21,8 +21,7 @@ using TSwapIntervalEXT = void (*)(Display*, GLXDrawable, int);
 using TSwapIntervalMESA = int (*)(unsigned int);
 using TSwapIntervalSGI = int (*)(int);
 
-template <typename T>
-T Lookup(const char* name)
+template <typename T> T Lookup(const char* name)
 {
   return reinterpret_cast<T>(dlsym(RTLD_DEFAULT, name));
 }

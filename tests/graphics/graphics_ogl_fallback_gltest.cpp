@@ -27,8 +27,10 @@ namespace {
 constexpr int RED = 0x0000FF;
 constexpr int BLUE = 0xFF0000;
 constexpr int WHITE = 0xFFFFFF;
-constexpr const char* NO_FRAMEBUFFERS = "Framebuffers not supported. Make sure your OpenGL driver is up-to-date.";
-constexpr const char* COMPRESSION_FALLBACK = "Texture compression enabled. Warning fallback to RGB/RGBA compression";
+constexpr const char* NO_FRAMEBUFFERS =
+    "Framebuffers not supported. Make sure your OpenGL driver is up-to-date.";
+constexpr const char* COMPRESSION_FALLBACK =
+    "Texture compression enabled. Warning fallback to RGB/RGBA compression";
 
 // ---- The cases, each in a process of its own ----
 
@@ -70,8 +72,8 @@ void ExpectLetterboxedPicture(TGraphicsOGL& renderer, int bytesPerPixel)
       pixels.insert(pixels.end(), color, color + bytesPerPixel);
     }
   TSpriteTexture* texture = nullptr;
-  ASSERT_TRUE(
-    renderer.CreateTextureSet(texture, pixels.data(), width, height, bytesPerPixel, width * bytesPerPixel, false));
+  ASSERT_TRUE(renderer.CreateTextureSet(texture, pixels.data(), width, height, bytesPerPixel,
+                                        width * bytesPerPixel, false));
   renderer.BeginFrame();
   renderer.DrawTextureSet(texture, {0, 0, width, height}, {0, 0, 640, 360}, 1.0f, WHITE);
   renderer.EndFrame();
@@ -161,8 +163,9 @@ TEST_F(OglFallbackChild, DISABLED_NoS3tcCompression)
   ASSERT_TRUE(renderer);
   ASSERT_FALSE(GLEW_EXT_texture_compression_s3tc) << "the driver still offers S3TC";
   EXPECT_EQ(log.GetTexts(LOG_LEVEL_INFO),
-            (std::vector<std::string>{"Initializing graphics interface. Surface size: 1024x768, render size: 640x360",
-                                      COMPRESSION_FALLBACK, "Using Framebuffer with texture."}));
+            (std::vector<std::string>{
+                "Initializing graphics interface. Surface size: 1024x768, render size: 640x360",
+                COMPRESSION_FALLBACK, "Using Framebuffer with texture."}));
   EXPECT_EQ(renderer->GetCompressionMethod(), 3);
   ExpectLetterboxedPicture(*renderer, 4);
   ExpectLetterboxedPicture(*renderer, 3);

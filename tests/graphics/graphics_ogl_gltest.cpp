@@ -70,12 +70,12 @@ TEST_F(OglRenderer, ViewportFramebufferAndBuffersFollowTheSizes)
     int textureWidth, textureHeight;
   };
   const TCase cases[] = {
-    {1920, 1080, 1024, 768, {240, 0, 1440, 1080}, true, 1024, 1024},
-    {1024, 768, 1024, 768, {0, 0, 1024, 768}, false, 0, 0},
-    {800, 800, 1024, 768, {0, 100, 800, 600}, true, 1024, 1024},
-    {1024, 768, 640, 360, {0, 96, 1024, 576}, true, 1024, 512},
-    {1280, 1024, 320, 200, {0, 112, 1280, 800}, true, 512, 256},
-    {1024, 768, 1024, 768, {0, 0, 1024, 768}, false, 0, 0},
+      {1920, 1080, 1024, 768, {240, 0, 1440, 1080}, true, 1024, 1024},
+      {1024, 768, 1024, 768, {0, 0, 1024, 768}, false, 0, 0},
+      {800, 800, 1024, 768, {0, 100, 800, 600}, true, 1024, 1024},
+      {1024, 768, 640, 360, {0, 96, 1024, 576}, true, 1024, 512},
+      {1280, 1024, 320, 200, {0, 112, 1280, 800}, true, 512, 256},
+      {1024, 768, 1024, 768, {0, 0, 1024, 768}, false, 0, 0},
   };
   for (const TCase& c : cases)
   {
@@ -134,7 +134,8 @@ TEST_F(OglRenderer, InitLogsSizesCompressionAndFramebuffer)
     auto renderer = MakeTestRenderer(settings);
     ASSERT_TRUE(renderer);
     std::vector<std::string> expected = {
-      "Initializing graphics interface. Surface size: 1024x768, render size: 640x360", "Texture compression enabled"};
+        "Initializing graphics interface. Surface size: 1024x768, render size: 640x360",
+        "Texture compression enabled"};
     if (q.line)
       expected.push_back(q.line);
     expected.push_back("Using Framebuffer with texture.");
@@ -194,7 +195,8 @@ TEST_P(OglPresent, FrameFillsTheViewportBetweenBlackBars)
   }
   const std::vector<uint8_t> window = ReadWindowRGB(0, 0, kTestWindowWidth, kTestWindowHeight);
   const size_t rowBytes = size_t(kTestWindowWidth) * 3;
-  auto rowIsBlack = [&](int row) {
+  auto rowIsBlack = [&](int row)
+  {
     for (size_t i = 0; i < rowBytes; ++i)
       if (window[size_t(row) * rowBytes + i] != 0)
         return false;
@@ -329,8 +331,9 @@ TEST_P(OglCapture, CaptureToTextureSetDrawsBackAsTheFrame)
   renderer->EndFrame();
   ASSERT_EQ(picture.GetWidth(), width);
   for (int row = 0; row < height; ++row)
-    ASSERT_EQ(0, std::memcmp(picture.GetRow(row), pattern.data() + size_t(row) * width * 3, size_t(width) * 3))
-      << "row " << row;
+    ASSERT_EQ(0,
+              std::memcmp(picture.GetRow(row), pattern.data() + size_t(row) * width * 3, size_t(width) * 3))
+        << "row " << row;
   renderer->FreeTextureSet(source);
   renderer->FreeTextureSet(captured);
 }
@@ -373,18 +376,20 @@ TEST_P(OglCapture, CaptureSavedAsPngEqualsTheDrawnFrame)
   // Outside the filled band the frame is the picture itself.
   std::vector<uint8_t> expected = ToRGB(pattern, 4);
   for (int row = 0; row < height / 4; ++row)
-    ASSERT_EQ(0, std::memcmp(drawn.data() + size_t(row) * width * 3, expected.data() + size_t(row) * width * 3,
-                             size_t(width) * 3));
+    ASSERT_EQ(0, std::memcmp(drawn.data() + size_t(row) * width * 3,
+                             expected.data() + size_t(row) * width * 3, size_t(width) * 3));
   renderer->FreeTextureSet(texture);
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, OglCapture,
                          ::testing::Values(std::make_tuple(1024, true), std::make_tuple(640, true),
                                            std::make_tuple(640, false)),
-                         [](const auto& info) {
+                         [](const auto& info)
+                         {
                            if (std::get<0>(info.param) == 1024)
                              return std::string("Window");
-                           return std::string(std::get<1>(info.param) ? "FramebufferTexture" : "FramebufferBlit");
+                           return std::string(std::get<1>(info.param) ? "FramebufferTexture"
+                                                                      : "FramebufferBlit");
                          });
 
 // ---- Plain drawing ----
@@ -437,15 +442,18 @@ TEST_F(OglRenderer, PlainDrawingVerticesAndColours)
 
   // (-10000, -10000) ends a strip and starts the next one: nothing joins
   // (10, 0) to (20, 20).
-  auto polyline = RecordFeedback([&] {
-    renderer->DrawPolyline({{0, 0}, {10, 0}, {-10000, -10000}, {20, 20}, {30, 20}}, WHITE, 1.0f);
-  });
+  auto polyline = RecordFeedback(
+      [&] {
+        renderer->DrawPolyline({{0, 0}, {10, 0}, {-10000, -10000}, {20, 20}, {30, 20}}, WHITE, 1.0f);
+      });
   EXPECT_EQ(Segments(polyline),
             (std::vector<TSegment>{{{0.5f, 0.5f}, {10.5f, 0.5f}}, {{20.5f, 20.5f}, {30.5f, 20.5f}}}));
-  auto polygon = RecordFeedback([&] {
-    renderer->DrawPolygon({{0, 0}, {10, 0}, {10, 10}, {-10000, -10000}, {20, 20}, {30, 20}, {30, 30}}, WHITE,
-                          1.0f);
-  });
+  auto polygon = RecordFeedback(
+      [&]
+      {
+        renderer->DrawPolygon({{0, 0}, {10, 0}, {10, 10}, {-10000, -10000}, {20, 20}, {30, 20}, {30, 30}},
+                              WHITE, 1.0f);
+      });
   EXPECT_EQ(Segments(polygon), (std::vector<TSegment>{{{0.5f, 0.5f}, {10.5f, 0.5f}},
                                                       {{10.5f, 0.5f}, {10.5f, 10.5f}},
                                                       {{10.5f, 10.5f}, {0.5f, 0.5f}},
@@ -470,9 +478,9 @@ TEST_F(OglRenderer, VideoQuadFitsOrCentresTheFrame)
     bool fit;
     TFeedbackBox box;
   } cases[] = {
-    {640, 360, true, {0, 96, 1024, 672, 0, 0, 0.625f, 0.3515625f}},
-    {360, 640, true, {296, 0, 728, 768, 0, 0, 0.3515625f, 0.625f}},
-    {100, 50, false, {462, 359, 562, 409, 0, 0, 100 / 128.0f, 50 / 128.0f}},
+      {640, 360, true, {0, 96, 1024, 672, 0, 0, 0.625f, 0.3515625f}},
+      {360, 640, true, {296, 0, 728, 768, 0, 0, 0.3515625f, 0.625f}},
+      {100, 50, false, {462, 359, 562, 409, 0, 0, 100 / 128.0f, 50 / 128.0f}},
   };
   for (const auto& c : cases)
   {

@@ -54,8 +54,8 @@ protected:
                          bool exact = false)
   {
     TSpriteTexture* texture = nullptr;
-    EXPECT_TRUE(
-      fRenderer->CreateTextureSet(texture, pixels.data(), width, height, bytesPerPixel, width * bytesPerPixel, exact));
+    EXPECT_TRUE(fRenderer->CreateTextureSet(texture, pixels.data(), width, height, bytesPerPixel,
+                                            width * bytesPerPixel, exact));
     fTextures.push_back(texture);
     return texture;
   }
@@ -89,7 +89,8 @@ TEST_P(OglTexturesBytes, PictureDrawnOneToOneReadsBackPixelForPixel)
     std::memcpy(padded.data() + size_t(row) * stride, pattern.data() + size_t(row) * width * bytesPerPixel,
                 size_t(width) * bytesPerPixel);
   TSpriteTexture* texture = nullptr;
-  ASSERT_TRUE(fRenderer->CreateTextureSet(texture, padded.data(), width, height, bytesPerPixel, stride, false));
+  ASSERT_TRUE(
+      fRenderer->CreateTextureSet(texture, padded.data(), width, height, bytesPerPixel, stride, false));
   fTextures.push_back(texture);
   ASSERT_EQ(texture->GetTiles().size(), 4u);
   EXPECT_EQ(texture->GetMemorySize(), width * height * bytesPerPixel);
@@ -151,8 +152,12 @@ TEST_F(OglTextures, BorderPixelsRepeatTheEdges)
   fRenderer->EndFrame();
   const TPageTexture& page = Page(tile.pageIndex);
   const std::vector<uint8_t> texels = ReadTextureLevel(page.textureId, page.width, page.height, true);
-  auto texel = [&](int x, int y) { return std::vector<uint8_t>(&texels[size_t(y * 256 + x) * 4], &texels[size_t(y * 256 + x) * 4] + 4); };
-  auto source = [&](int x, int y) { return std::vector<uint8_t>(&pattern[size_t(y * width + x) * 4], &pattern[size_t(y * width + x) * 4] + 4); };
+  auto texel = [&](int x, int y)
+  { return std::vector<uint8_t>(&texels[size_t(y * 256 + x) * 4], &texels[size_t(y * 256 + x) * 4] + 4); };
+  auto source = [&](int x, int y)
+  {
+    return std::vector<uint8_t>(&pattern[size_t(y * width + x) * 4], &pattern[size_t(y * width + x) * 4] + 4);
+  };
   for (int y = 0; y < height + 2; ++y)
   {
     const int sourceRow = std::clamp(y - 1, 0, height - 1);
@@ -171,15 +176,19 @@ TEST_F(OglTextures, TextureCoordinatesOfTheDrawnPart)
     TRect destination;
     TFeedbackBox box;
   } cases[] = {
-    {{0, 0, 100, 50}, {10, 20, 200, 100}, {10, 20, 210, 120, 1 / 256.0f, 1 / 256.0f, 101 / 256.0f, 51 / 256.0f}},
-    {{50, 0, 50, 50}, {0, 0, 50, 50}, {0, 0, 50, 50, 51 / 256.0f, 1 / 256.0f, 101 / 256.0f, 51 / 256.0f}},
-    {{-50, 10, 100, 20}, {0, 0, 200, 40}, {100, 0, 200, 40, 1 / 256.0f, 11 / 256.0f, 51 / 256.0f, 31 / 256.0f}},
+      {{0, 0, 100, 50},
+       {10, 20, 200, 100},
+       {10, 20, 210, 120, 1 / 256.0f, 1 / 256.0f, 101 / 256.0f, 51 / 256.0f}},
+      {{50, 0, 50, 50}, {0, 0, 50, 50}, {0, 0, 50, 50, 51 / 256.0f, 1 / 256.0f, 101 / 256.0f, 51 / 256.0f}},
+      {{-50, 10, 100, 20},
+       {0, 0, 200, 40},
+       {100, 0, 200, 40, 1 / 256.0f, 11 / 256.0f, 51 / 256.0f, 31 / 256.0f}},
   };
   for (const auto& c : cases)
   {
     SCOPED_TRACE(testing::Message() << c.source.x << "," << c.source.y);
     const TFeedbackBox box = PolygonBox(
-      RecordFeedback([&] { fRenderer->DrawTextureSet(texture, c.source, c.destination, 1.0f, WHITE); }));
+        RecordFeedback([&] { fRenderer->DrawTextureSet(texture, c.source, c.destination, 1.0f, WHITE); }));
     EXPECT_FLOAT_EQ(box.x0, c.box.x0);
     EXPECT_FLOAT_EQ(box.y0, c.box.y0);
     EXPECT_FLOAT_EQ(box.x1, c.box.x1);
@@ -190,12 +199,16 @@ TEST_F(OglTextures, TextureCoordinatesOfTheDrawnPart)
     EXPECT_FLOAT_EQ(box.t1, c.box.t1);
   }
   // A source outside the picture draws nothing.
-  EXPECT_TRUE(
-    RecordFeedback([&] { fRenderer->DrawTextureSet(texture, {100, 0, 10, 10}, {0, 0, 10, 10}, 1.0f, WHITE); })
-      .empty());
+  EXPECT_TRUE(RecordFeedback(
+                  [&] {
+                    fRenderer->DrawTextureSet(texture, {100, 0, 10, 10}, {0, 0, 10, 10}, 1.0f, WHITE);
+                  })
+                  .empty());
   // Tint and alpha (clamped) are the colour of the quad.
-  auto tinted =
-    RecordFeedback([&] { fRenderer->DrawTextureSet(texture, {0, 0, 100, 50}, {0, 0, 100, 50}, 2.0f, 0x0080FF); });
+  auto tinted = RecordFeedback(
+      [&] {
+        fRenderer->DrawTextureSet(texture, {0, 0, 100, 50}, {0, 0, 100, 50}, 2.0f, 0x0080FF);
+      });
   ASSERT_FALSE(tinted.empty());
   EXPECT_FLOAT_EQ(tinted[0].vertices[0].r, 1.0f);
   EXPECT_NEAR(tinted[0].vertices[0].g, 128 / 255.0, 1e-6);
@@ -289,7 +302,8 @@ TEST_F(OglTextures, UnsupportedBytesPerTexelAreRefused)
   ASSERT_NE(texture, nullptr);
   EXPECT_TRUE(texture->GetTiles().empty());
   EXPECT_EQ(texture->GetMemorySize(), 0);
-  EXPECT_EQ(log.GetTexts(LOG_LEVEL_ERROR), std::vector<std::string>{"Unsupported texture format. Bytes per texel: 2"});
+  EXPECT_EQ(log.GetTexts(LOG_LEVEL_ERROR),
+            std::vector<std::string>{"Unsupported texture format. Bytes per texel: 2"});
   EXPECT_EQ(fRenderer->GetTextureId(texture), -1);
   fRenderer->FreeTextureSet(texture);
   TSpriteTexture* deleted = Create(MakePattern(8, 8, 4, 1), 8, 8, 4);
@@ -353,7 +367,8 @@ protected:
   }
   int Flags() const
   {
-    const int fits[] = {squish::kColourRangeFit, squish::kColourClusterFit, squish::kColourIterativeClusterFit};
+    const int fits[] = {squish::kColourRangeFit, squish::kColourClusterFit,
+                        squish::kColourIterativeClusterFit};
     return squish::kDxt5 | fits[GetParam()];
   }
   // The page read back equals libsquish's own decompression of its
@@ -416,7 +431,8 @@ TEST_P(OglCompression, Dxt5PageReadsBackAsLibsquishDecompressesIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Qualities, OglCompression, ::testing::Values(0, 1, 2),
-                         [](const auto& info) { return std::string("Quality") + std::to_string(info.param); });
+                         [](const auto& info)
+                         { return std::string("Quality") + std::to_string(info.param); });
 
 // Render textures with texture compression on.
 class OglRenderTexture : public OglTextures

@@ -49,13 +49,13 @@ std::unique_ptr<TGraphicsOGL> MakeTestRenderer(const TOglTestSettings& settings)
   std::function<void()> swap;
   if (settings.swap)
     swap = [] { SDL_GL_SwapBuffers(); };
-  auto renderer = std::make_unique<TGraphicsOGL>(swap, settings.framebufferWithTexture,
-                                                 settings.nearestScaling, settings.textureCompression,
-                                                 settings.compressionQuality, settings.maxColorDepth, 4096, 1, 1024);
+  auto renderer = std::make_unique<TGraphicsOGL>(
+      swap, settings.framebufferWithTexture, settings.nearestScaling, settings.textureCompression,
+      settings.compressionQuality, settings.maxColorDepth, 4096, 1, 1024);
   TGraphicsInterface::SetRenderer(renderer.get());
   TRect viewport;
-  if (!renderer->Init(settings.surfaceWidth, settings.surfaceHeight, settings.renderWidth, settings.renderHeight,
-                      viewport))
+  if (!renderer->Init(settings.surfaceWidth, settings.surfaceHeight, settings.renderWidth,
+                      settings.renderHeight, viewport))
     return nullptr;
   return renderer;
 }
@@ -104,7 +104,8 @@ std::vector<uint8_t> ReadWindowRGB(int x, int y, int width, int height)
   std::vector<uint8_t> rows(bottomUp.size());
   const size_t rowBytes = size_t(width) * 3;
   for (int row = 0; row < height; ++row)
-    std::copy_n(bottomUp.data() + size_t(height - 1 - row) * rowBytes, rowBytes, rows.data() + size_t(row) * rowBytes);
+    std::copy_n(bottomUp.data() + size_t(height - 1 - row) * rowBytes, rowBytes,
+                rows.data() + size_t(row) * rowBytes);
   return rows;
 }
 
@@ -136,7 +137,8 @@ std::vector<TFeedbackPrimitive> RecordFeedback(const std::function<void()>& draw
   std::vector<TFeedbackPrimitive> primitives;
   // x, y, z, colour (4), texture coordinates (4).
   constexpr int VERTEX = 11;
-  auto vertexAt = [&](GLint index) {
+  auto vertexAt = [&](GLint index)
+  {
     TFeedbackVertex vertex;
     vertex.x = buffer[size_t(index)];
     vertex.y = float(kTestWindowHeight) - buffer[size_t(index) + 1];
@@ -216,7 +218,8 @@ long CompareImagesAE(const std::string& a, const std::string& b)
 {
   int status = 0;
   // compare prints the count on stderr and exits with 1 when images differ.
-  const std::string output = RunCommand("compare -metric AE " + Quote(a) + " " + Quote(b) + " null: 2>&1", status);
+  const std::string output =
+      RunCommand("compare -metric AE " + Quote(a) + " " + Quote(b) + " null: 2>&1", status);
   char* end = nullptr;
   const long count = std::strtol(output.c_str(), &end, 10);
   if (end == output.c_str())
@@ -235,7 +238,8 @@ bool RunTestInChild(const std::string& testName, const std::vector<std::pair<std
   std::string command = "env BRD_OGL_CHILD=1";
   for (const auto& [name, value] : env)
     command += " " + name + "=" + Quote(value);
-  command += " " + Quote(self) + " --gtest_also_run_disabled_tests --gtest_filter=" + Quote(testName) + " 2>&1";
+  command +=
+      " " + Quote(self) + " --gtest_also_run_disabled_tests --gtest_filter=" + Quote(testName) + " 2>&1";
   int status = 0;
   output = RunCommand(command, status);
   return status == 0 && output.find("[  PASSED  ] 1 test.") != std::string::npos &&
