@@ -14,8 +14,8 @@
 #include "data/field_ids.h"
 #include "data/table_ids.h"
 #include "platform/log.h"
-#include "support/graphics/gl_test_graphics.h"
 #include "support/graphics/gl_window.h"
+#include "support/graphics/ogl_test_support.h"
 #include "support/test_paths.h"
 
 #include <GL/glew.h>
@@ -133,8 +133,10 @@ protected:
     fPath = ModelFile("column.gltf");
     if (!OpenTestGLWindow())
       GTEST_SKIP() << "No OpenGL window: " << GetTestGLWindowError();
-    ResetTestGLState();
-    fGraphics = std::make_unique<TGLTestGraphics>();
+    TOglTestSettings settings;
+    settings.swap = false;
+    fGraphics = MakeTestRenderer(settings);
+    ASSERT_TRUE(fGraphics);
     // The state the model cache sets up before the first model.
     ASSERT_TRUE(CheckModelSupport());
     fOutfit = MakeOutfit(fPath);
@@ -158,9 +160,9 @@ protected:
     return outfit;
   }
 
-  // The renderer that makes the render pictures' textures; it outlives the
-  // models of a test.
-  std::unique_ptr<TGLTestGraphics> fGraphics;
+  // The renderer that makes the render pictures' textures and draws them;
+  // it outlives the models of a test.
+  std::unique_ptr<TGraphicsOGL> fGraphics;
   TTempDir fTemp;
   TBrindlemarGame fGame;
   std::string fPath;
