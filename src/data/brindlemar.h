@@ -137,6 +137,12 @@ public:
   void RemoveLinksTo(const TObjectId& target);
   // Sorts all records.
   void SortLinks();
+  // Erases one record equal to each of removed (where there is one) and
+  // adds the records of added, in one pass over all records, which end
+  // sorted: for many plain links changed at once, which single erases and
+  // inserts would each move the record list for
+  // (data/brindlemar_link_records.cpp).
+  void ReplaceLinkRecords(std::vector<TLinkRecord> removed, std::vector<TLinkRecord> added);
   const std::vector<TLinkRecord>& GetLinkRecords() const { return fLinkRecords; }
   void AddParentRecord(const TObjectId& parent, const TObjectId& child, int fieldId);
   // Gives every recorded child its parent and field, then drops the records.

@@ -25,8 +25,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
-#include <unordered_map>
 #include <vector>
 
 namespace
@@ -98,6 +98,121 @@ void AssignLink(TBrindlemarObject& row, int fieldId, const TBrindlemarObject& ta
   else
     row.SetLink(fieldId, target, notify);
 }
+
+// Changes of plain links of many rows: each link changes at once, and the
+// container's link records follow for all of them in one pass
+// (ReplaceLinkRecords) instead of one sorted erase and one sorted insert per
+// link, each of which moves the record list. Links that are owned or any are
+// set through the row, as they have no records.
+//
+// Until Apply the records of the changed links name their old targets. Rows
+// may be deleted meanwhile: a deleted row clears only the links that still
+// point at it and drops the records that name it, and the changes of rows
+// deleted meanwhile are dropped. Records must not be looked up meanwhile for
+// the old or new targets of changed links.
+class TLinkRetargeting
+{
+public:
+  explicit TLinkRetargeting(TBrindlemar& container)
+    : fContainer(container)
+  {
+  }
+
+  // The link field of the row is to link to the target (an empty handle: no
+  // target). Nothing when it links there already.
+  void Set(const TBrindlemarObject& row, int fieldId, const TBrindlemarObject& target)
+  {
+    TLink* link = Slot(row, fieldId);
+    if (link == nullptr)
+      return;
+    if (link->IsOwned() || link->IsAny() || target.IsAny())
+    {
+      TBrindlemarObject handle(row);
+      AssignLink(handle, fieldId, target, false);
+      return;
+    }
+    Change(row, *link, fieldId, target.IsInvalid() ? TObjectId() : target.GetId());
+  }
+
+  // The first link field takes the target of the second, which takes the
+  // first's old target or, with clearSecond, none.
+  void Exchange(const TBrindlemarObject& row, int first, int second, bool clearSecond)
+  {
+    TLink* a = Slot(row, first);
+    TLink* b = Slot(row, second);
+    if (a == nullptr || b == nullptr)
+      return;
+    if (a->IsOwned() || a->IsAny() || b->IsOwned() || b->IsAny())
+    {
+      const TBrindlemarObject oldA = row.GetLink(first);
+      const TBrindlemarObject oldB = row.GetLink(second);
+      Set(row, first, oldB);
+      Set(row, second, clearSecond ? TBrindlemarObject() : oldA);
+      return;
+    }
+    const TObjectId oldA = a->GetTarget();
+    const TObjectId oldB = b->GetTarget();
+    Change(row, *a, first, oldB);
+    Change(row, *b, second, clearSecond ? TObjectId() : oldA);
+  }
+
+  void Apply()
+  {
+    if (fChanges.empty())
+      return;
+    std::vector<TLinkRecord> removed;
+    std::vector<TLinkRecord> added;
+    for (const TChange& change : fChanges)
+    {
+      // A handle of a deleted row is empty.
+      if (change.source.IsInvalid())
+        continue;
+      const TObjectId source = change.source.GetId();
+      if (!change.from.IsEmpty())
+        removed.push_back({source, change.from, change.fieldId});
+      if (!change.to.IsEmpty())
+        added.push_back({source, change.to, change.fieldId});
+    }
+    fChanges.clear();
+    // A link changed twice names its middle target on both sides.
+    std::sort(removed.begin(), removed.end());
+    std::sort(added.begin(), added.end());
+    std::vector<TLinkRecord> netRemoved;
+    std::vector<TLinkRecord> netAdded;
+    std::set_difference(removed.begin(), removed.end(), added.begin(), added.end(),
+                        std::back_inserter(netRemoved));
+    std::set_difference(added.begin(), added.end(), removed.begin(), removed.end(),
+                        std::back_inserter(netAdded));
+    fContainer.ReplaceLinkRecords(std::move(netRemoved), std::move(netAdded));
+  }
+
+private:
+  struct TChange
+  {
+    TBrindlemarObject source;
+    int fieldId;
+    TObjectId from;
+    TObjectId to;
+  };
+
+  static TLink* Slot(const TBrindlemarObject& row, int fieldId)
+  {
+    TDataGroup* group = row.ValidDataGroup();
+    void* slot = group == nullptr ? nullptr : group->GetValue(fieldId, eValueLink);
+    return slot == nullptr ? nullptr : &ValueAsLink(slot);
+  }
+
+  void Change(const TBrindlemarObject& row, TLink& link, int fieldId, const TObjectId& to)
+  {
+    if (link.GetTarget() == to)
+      return;
+    fChanges.push_back({TBrindlemarObject(row), fieldId, link.GetTarget(), to});
+    link = TLink(to, fieldId, false);
+  }
+
+  TBrindlemar& fContainer;
+  std::vector<TChange> fChanges;
+};
 
 bool IsRowOf(const TBrindlemarObject& row, int tableId)
 {
@@ -193,28 +308,38 @@ int32_t ParamValue(const TParam& param, const TOldParams& old, int32_t current)
   return current;
 }
 
-template <size_t N> void ApplyCommandChanges(const TBrindlemar& container, const TCommandChange (&changes)[N])
+// Renumbers the command of a part that the table lists and moves its
+// parameters.
+void ChangeCommand(TBrindlemarObject& part, int32_t& command,
+                   const std::array<const TCommandChange*, kCommandLimit>& byCommand)
 {
-  std::array<const TCommandChange*, kCommandLimit> byCommand{};
-  for (const TCommandChange& change : changes)
-    byCommand[size_t(change.oldCommand)] = &change;
-  ForEachRow(container, eActionParts,
-             [&](TBrindlemarObject& part)
-             {
-               const int32_t command = part.GetInt(ActionPartCommand);
-               if (command < 0 || command >= kCommandLimit || byCommand[size_t(command)] == nullptr)
-                 return;
-               const TCommandChange& change = *byCommand[size_t(command)];
-               const TOldParams old{part.GetInt(ActionPartIntA), part.GetInt(ActionPartIntB),
-                                    part.GetInt(ActionPartIntC)};
-               part.SetInt(ActionPartCommand, change.newCommand, eSetIfChangedQuietly);
-               if (change.a.kind != eKeep)
-                 part.SetInt(ActionPartIntA, ParamValue(change.a, old, old.a), eSetIfChangedQuietly);
-               if (change.b.kind != eKeep)
-                 part.SetInt(ActionPartIntB, ParamValue(change.b, old, old.b), eSetIfChangedQuietly);
-               if (change.c.kind != eKeep)
-                 part.SetInt(ActionPartIntC, ParamValue(change.c, old, old.c), eSetIfChangedQuietly);
-             });
+  if (command < 0 || command >= kCommandLimit || byCommand[size_t(command)] == nullptr)
+    return;
+  const TCommandChange& change = *byCommand[size_t(command)];
+  const TOldParams old{part.GetInt(ActionPartIntA), part.GetInt(ActionPartIntB), part.GetInt(ActionPartIntC)};
+  part.SetInt(ActionPartCommand, change.newCommand, eSetIfChangedQuietly);
+  command = change.newCommand;
+  if (change.a.kind != eKeep)
+    part.SetInt(ActionPartIntA, ParamValue(change.a, old, old.a), eSetIfChangedQuietly);
+  if (change.b.kind != eKeep)
+    part.SetInt(ActionPartIntB, ParamValue(change.b, old, old.b), eSetIfChangedQuietly);
+  if (change.c.kind != eKeep)
+    part.SetInt(ActionPartIntC, ParamValue(change.c, old, old.c), eSetIfChangedQuietly);
+}
+
+// A step of one command table, for one part; the table is indexed by old
+// command once.
+template <const auto& kTable>
+void ChangeCommands(TBrindlemarObject& part, int32_t& command, TLinkRetargeting&)
+{
+  static const std::array<const TCommandChange*, kCommandLimit> byCommand = []
+  {
+    std::array<const TCommandChange*, kCommandLimit> index{};
+    for (const TCommandChange& change : kTable)
+      index[size_t(change.oldCommand)] = &change;
+    return index;
+  }();
+  ChangeCommand(part, command, byCommand);
 }
 
 constexpr TCommandChange kCommands99[] = {
@@ -321,24 +446,6 @@ void UpgradeVersion99(TBrindlemar& container)
                row.SetBool(DialogPartNegateCondition, !row.GetBool(DialogPartBool219), eSetIfChangedQuietly);
              });
 
-  ApplyCommandChanges(container, kCommands99);
-  ForEachRow(container, eActionParts,
-             [](TBrindlemarObject& part)
-             {
-               const int32_t command = part.GetInt(ActionPartCommand);
-               const bool exchange =
-                   command == 31 || command == 50 || command == 81 || command == 97 || command == 119;
-               if (!exchange && command != 80)
-                 return;
-               const TBrindlemarObject oldA = part.GetLink(ActionPartLinkA);
-               const TBrindlemarObject oldB = part.GetLink(ActionPartLinkB);
-               AssignLink(part, ActionPartLinkA, oldB, false);
-               if (exchange)
-                 AssignLink(part, ActionPartLinkB, oldA, false);
-               else
-                 part.ClearLink(ActionPartLinkB, false);
-             });
-
   // The width of a blank: that of the glyph "a".
   ForEachRow(container, eFonts,
              [](TBrindlemarObject& font)
@@ -401,16 +508,10 @@ void UpgradeVersion99(TBrindlemar& container)
 
 void UpgradeBelow101(TBrindlemar& container)
 {
-  ApplyCommandChanges(container, kCommands101);
   TBrindlemarObject game = container.GetGameObject();
   game.SetInt(GameBlockInteraction, 0, eSetIfChangedQuietly);
   if (game.GetInt(GameHoldActionKind) == 3)
     game.SetInt(GameHoldActionKind, 4, eSetIfChangedQuietly);
-}
-
-void UpgradeBelow102(TBrindlemar& container)
-{
-  ApplyCommandChanges(container, kCommands102);
 }
 
 void UpgradeBelow103(TBrindlemar& container)
@@ -465,16 +566,6 @@ void UpgradeBelow104(TBrindlemar& container)
              });
 }
 
-void UpgradeBelow105(TBrindlemar& container)
-{
-  ApplyCommandChanges(container, kCommands105);
-}
-
-void UpgradeBelow106(TBrindlemar& container)
-{
-  ApplyCommandChanges(container, kCommands106);
-}
-
 void UpgradeBelow107(TBrindlemar& container)
 {
   TBrindlemarObject game = container.GetGameObject();
@@ -485,7 +576,6 @@ void UpgradeBelow107(TBrindlemar& container)
     const TBrindlemarObject font = interfaces[0].GetLink(InterfaceActionTextFont);
     AssignLink(game, GameActionTextFont, font, true);
   }
-  ApplyCommandChanges(container, kCommands107);
   ForEachRow(container, eCursors,
              [](TBrindlemarObject& cursor)
              {
@@ -508,43 +598,6 @@ void UpgradeBelow108(TBrindlemar& container)
                const TBrindlemarObject parent = dialog.GetParent();
                if (IsRowOf(parent, eDialogParts))
                  dialog.SetName(parent.GetName());
-             });
-}
-
-void UpgradeBelow109(TBrindlemar& container)
-{
-  ApplyCommandChanges(container, kCommands109);
-}
-
-// A pause in milliseconds gets a unit: minutes (2), seconds (1) or
-// milliseconds (0).
-void UpgradeBelow110(TBrindlemar& container)
-{
-  ForEachRow(container, eActionParts,
-             [](TBrindlemarObject& part)
-             {
-               if (part.GetInt(ActionPartCommand) != eCmdPause)
-                 return;
-               if (!part.GetLink(ActionPartLinkA).IsInvalid())
-               {
-                 part.SetInt(ActionPartIntB, 0, eSetIfChangedQuietly);
-                 return;
-               }
-               const int32_t pause = part.GetInt(ActionPartIntA);
-               if (pause % 60000 == 0)
-               {
-                 part.SetInt(ActionPartIntA, pause / 60000, eSetIfChangedQuietly);
-                 part.SetInt(ActionPartIntB, 2, eSetIfChangedQuietly);
-               }
-               else if (pause % 1000 == 0)
-               {
-                 part.SetInt(ActionPartIntA, pause / 1000, eSetIfChangedQuietly);
-                 part.SetInt(ActionPartIntB, 1, eSetIfChangedQuietly);
-               }
-               else
-               {
-                 part.SetInt(ActionPartIntB, 0, eSetIfChangedQuietly);
-               }
              });
 }
 
@@ -750,25 +803,26 @@ public:
   }
 
   // Redirects the references of one row to the old interface and what it
-  // owns, by the rules of the row's table.
-  void Redirect(TBrindlemarObject& row) const
+  // owns, by the rules of the row's table. Link fields change through the
+  // retargeting, link lists at once.
+  void Redirect(TBrindlemarObject& row, TLinkRetargeting& links) const
   {
     switch (row.GetTableId())
     {
     case eActionParts:
-      RedirectActionPart(row);
+      RedirectActionPart(row, links);
       break;
     case eActions:
-      RedirectLink(row, ActionCommand, {kButtons});
+      RedirectLink(row, ActionCommand, {kButtons}, links);
       break;
     case eInterfaces:
-      RedirectLink(row, InterfaceDefaultCommand, {kButtons});
+      RedirectLink(row, InterfaceDefaultCommand, {kButtons}, links);
       break;
     case eObjects:
-      RedirectLink(row, ObjectCondition, {kConditions});
+      RedirectLink(row, ObjectCondition, {kConditions}, links);
       break;
     case eButtons:
-      RedirectLink(row, ButtonCondition, {kConditions});
+      RedirectLink(row, ButtonCondition, {kConditions}, links);
       RedirectButtonCommands(row);
       break;
     default:
@@ -821,15 +875,16 @@ private:
     return target;
   }
 
-  void RedirectLink(TBrindlemarObject& row, int fieldId, std::initializer_list<int> lists) const
+  void RedirectLink(const TBrindlemarObject& row, int fieldId, std::initializer_list<int> lists,
+                    TLinkRetargeting& links) const
   {
     const TBrindlemarObject target = row.GetLink(fieldId);
     const TBrindlemarObject mapped = MapThrough(target, lists);
     if (!(mapped == target))
-      row.SetLink(fieldId, mapped, false);
+      links.Set(row, fieldId, mapped);
   }
 
-  void RedirectActionPart(TBrindlemarObject& part) const
+  void RedirectActionPart(const TBrindlemarObject& part, TLinkRetargeting& links) const
   {
     const int32_t command = part.GetInt(ActionPartCommand);
     const TBrindlemarObject oldA = part.GetLink(ActionPartLinkA);
@@ -841,8 +896,8 @@ private:
       a = fTo;
     a = MapThrough(a, {kConditions, kValues});
     if (!(a == oldA))
-      part.SetLink(ActionPartLinkA, a, false);
-    RedirectLink(part, ActionPartLinkB, {kConditions, kValues});
+      links.Set(part, ActionPartLinkA, a);
+    RedirectLink(part, ActionPartLinkB, {kConditions, kValues}, links);
   }
 
   // The command buttons of a button: entries of the old interface's buttons
@@ -877,7 +932,7 @@ private:
 // that hold such references are found through the link records (one lookup
 // per target) instead of by walking every row of the tables once per
 // interface.
-void RedirectInterfaceReferences(TBrindlemar& container, const TInterfaceMove& move)
+void RedirectInterfaceReferences(TBrindlemar& container, const TInterfaceMove& move, TLinkRetargeting& links)
 {
   std::vector<TLinkRecord> records;
   for (const TObjectId& target : move.Targets())
@@ -895,7 +950,7 @@ void RedirectInterfaceReferences(TBrindlemar& container, const TInterfaceMove& m
   {
     TBrindlemarObject row;
     if (container.GetObject(source, row, false))
-      move.Redirect(row);
+      move.Redirect(row, links);
   }
 }
 
@@ -909,6 +964,9 @@ void UpgradeBelow114(TBrindlemar& container)
     classes[i].SetString(InterfaceClassName, kInterfaceClassNames[i], eSetIfChanged);
   }
 
+  // The records of the redirected links follow once, at the end: the
+  // interfaces still to move are not among their old or new targets.
+  TLinkRetargeting links(container);
   for (const TBrindlemarObject& character : Rows(container, eCharacters))
   {
     if (character.IsInvalid())
@@ -932,7 +990,7 @@ void UpgradeBelow114(TBrindlemar& container)
       moving.SetLink(InterfaceClassLink, classes[interfaceClass], true);
       if (!owned)
         continue;
-      RedirectInterfaceReferences(container, TInterfaceMove(old, moving));
+      RedirectInterfaceReferences(container, TInterfaceMove(old, moving), links);
       container.DeleteObject(old);
     }
     TBrindlemarObject(character).SetLinkList(CharacterInterfaces, moved, true);
@@ -959,17 +1017,18 @@ void UpgradeBelow114(TBrindlemar& container)
                    interfaceClass = target.GetLink(InterfaceClassLink);
                  if (interfaceClass.IsInvalid())
                    interfaceClass = classes[eClassMiscellaneous];
-                 part.SetLink(ActionPartLinkA, interfaceClass, false);
+                 links.Set(part, ActionPartLinkA, interfaceClass);
                  part.SetInt(ActionPartIntA, oldB, eSetIfChangedQuietly);
                  part.SetInt(ActionPartIntB, command == eCmdFadeInterface ? oldC : 0, eSetIfChangedQuietly);
                  part.SetInt(ActionPartIntC, 0, eSetIfChangedQuietly);
                }
                else if (command == eCmdSetInterface)
                {
-                 part.ClearLink(ActionPartLinkB, false);
+                 links.Set(part, ActionPartLinkB, TBrindlemarObject());
                  part.SetInt(ActionPartIntA, 0, eSetIfChangedQuietly);
                }
              });
+  links.Apply();
 }
 
 // ---------------------------------------------------------------------------
@@ -994,71 +1053,6 @@ void UpgradeBelow119(TBrindlemar& container)
 void UpgradeBelow121(TBrindlemar& container)
 {
   container.GetGameObject().SetInt(GameContainerOSize, 0, eSetIfChangedQuietly);
-}
-
-void UpgradeBelow122(TBrindlemar& container)
-{
-  ForEachRow(container, eActionParts,
-             [](TBrindlemarObject& part)
-             {
-               if (part.GetInt(ActionPartCommand) == eCmdIfSavegameExists && part.GetInt(ActionPartIntA) != 0)
-                 part.SetInt(ActionPartIntA, 2, eSetIfChangedQuietly);
-             });
-}
-
-void UpgradeBelow123(TBrindlemar& container)
-{
-  ForEachRow(container, eActionParts,
-             [](TBrindlemarObject& part)
-             {
-               const int32_t a = part.GetInt(ActionPartIntA);
-               if (part.GetInt(ActionPartCommand) == eCmdIfSavegameExists && a > 0)
-                 part.SetInt(ActionPartIntA, WrappingAdd(a, 1), eSetIfChangedQuietly);
-             });
-}
-
-// IF_CURRENT_OBJECT: the kind of object (int A) and the old object kind
-// (int B) become one kind in int A.
-void UpgradeBelow124(TBrindlemar& container)
-{
-  ForEachRow(
-      container, eActionParts,
-      [&](TBrindlemarObject& part)
-      {
-        if (part.GetInt(ActionPartCommand) != eCmdIfCurrentObject)
-          return;
-        const int32_t a = part.GetInt(ActionPartIntA);
-        const int32_t b = part.GetInt(ActionPartIntB);
-        const bool numbered = b >= 1 && b <= 3;
-        int32_t kind = a;
-        bool invalid = false;
-        if (a == 0)
-        {
-          kind = numbered ? b + 1 : -1;
-          invalid = !numbered;
-        }
-        else if (a == 1)
-        {
-          kind = numbered ? b + 1 : 0;
-        }
-        else if (a == 2)
-        {
-          kind = numbered ? -1 : 1;
-          invalid = numbered;
-        }
-        if (invalid)
-        {
-          const TBrindlemarObject action = part.GetParent();
-          const TBrindlemarObject owner = action.GetParent();
-          wxLogWarning(
-              "IF_CURRENT_OBJECT action part (id: %d) of action '%s' (id: %d) contains invalid settings. "
-              "Action is stored in '%s' (id %d, table: %s). Please correct this settings.",
-              part.GetObjectId(), action.GetName(), action.GetObjectId(), owner.GetName(),
-              owner.GetObjectId(), container.GetTableSingularName(owner.GetTableId(), false));
-        }
-        part.SetInt(ActionPartIntA, kind, eSetIfChangedQuietly);
-        part.SetInt(ActionPartIntB, 0, eSetIfChangedQuietly);
-      });
 }
 
 // ---------------------------------------------------------------------------
@@ -1201,31 +1195,194 @@ void UpgradeFrom151To153(TBrindlemar& container)
 }
 
 // ---------------------------------------------------------------------------
+// The steps of single action parts. Each reads and writes the fields of its
+// own part only.
+
+// Version 99 only: command 11 becomes CHANGE_SCENE_MUSIC; some commands
+// exchange their links, 80 takes link B into link A.
+void ChangePartOfVersion99(TBrindlemarObject& part, int32_t& command, TLinkRetargeting& links)
+{
+  ChangeCommands<kCommands99>(part, command, links);
+  const bool exchange = command == 31 || command == 50 || command == 81 || command == 97 || command == 119;
+  if (!exchange && command != 80)
+    return;
+  links.Exchange(part, ActionPartLinkA, ActionPartLinkB, !exchange);
+}
+
+// Below 110: a pause in milliseconds gets a unit: minutes (2), seconds (1)
+// or milliseconds (0).
+void ChangePauseBelow110(TBrindlemarObject& part, int32_t& command, TLinkRetargeting&)
+{
+  if (command != eCmdPause)
+    return;
+  if (!part.GetLink(ActionPartLinkA).IsInvalid())
+  {
+    part.SetInt(ActionPartIntB, 0, eSetIfChangedQuietly);
+    return;
+  }
+  const int32_t pause = part.GetInt(ActionPartIntA);
+  if (pause % 60000 == 0)
+  {
+    part.SetInt(ActionPartIntA, pause / 60000, eSetIfChangedQuietly);
+    part.SetInt(ActionPartIntB, 2, eSetIfChangedQuietly);
+  }
+  else if (pause % 1000 == 0)
+  {
+    part.SetInt(ActionPartIntA, pause / 1000, eSetIfChangedQuietly);
+    part.SetInt(ActionPartIntB, 1, eSetIfChangedQuietly);
+  }
+  else
+  {
+    part.SetInt(ActionPartIntB, 0, eSetIfChangedQuietly);
+  }
+}
+
+// Below 122 and 123: IF_SAVEGAME_EXISTS.
+void ChangeSavegameTestBelow122(TBrindlemarObject& part, int32_t& command, TLinkRetargeting&)
+{
+  if (command == eCmdIfSavegameExists && part.GetInt(ActionPartIntA) != 0)
+    part.SetInt(ActionPartIntA, 2, eSetIfChangedQuietly);
+}
+
+void ChangeSavegameTestBelow123(TBrindlemarObject& part, int32_t& command, TLinkRetargeting&)
+{
+  if (command != eCmdIfSavegameExists)
+    return;
+  const int32_t a = part.GetInt(ActionPartIntA);
+  if (a > 0)
+    part.SetInt(ActionPartIntA, WrappingAdd(a, 1), eSetIfChangedQuietly);
+}
+
+// Below 124: IF_CURRENT_OBJECT: the kind of object (int A) and the old
+// object kind (int B) become one kind in int A.
+void ChangeCurrentObjectTestBelow124(TBrindlemarObject& part, int32_t& command, TLinkRetargeting&)
+{
+  if (command != eCmdIfCurrentObject)
+    return;
+  const int32_t a = part.GetInt(ActionPartIntA);
+  const int32_t b = part.GetInt(ActionPartIntB);
+  const bool numbered = b >= 1 && b <= 3;
+  int32_t kind = a;
+  bool invalid = false;
+  if (a == 0)
+  {
+    kind = numbered ? b + 1 : -1;
+    invalid = !numbered;
+  }
+  else if (a == 1)
+  {
+    kind = numbered ? b + 1 : 0;
+  }
+  else if (a == 2)
+  {
+    kind = numbered ? -1 : 1;
+    invalid = numbered;
+  }
+  if (invalid)
+  {
+    const TBrindlemarObject action = part.GetParent();
+    const TBrindlemarObject owner = action.GetParent();
+    wxLogWarning("IF_CURRENT_OBJECT action part (id: %d) of action '%s' (id: %d) contains invalid settings. "
+                 "Action is stored in '%s' (id %d, table: %s). Please correct this settings.",
+                 part.GetObjectId(), action.GetName(), action.GetObjectId(), owner.GetName(),
+                 owner.GetObjectId(), part.GetContainer()->GetTableSingularName(owner.GetTableId(), false));
+  }
+  part.SetInt(ActionPartIntA, kind, eSetIfChangedQuietly);
+  part.SetInt(ActionPartIntB, 0, eSetIfChangedQuietly);
+}
+
+struct TPartStep
+{
+  int from;
+  int below;
+  // The command is the part's, kept up to date by the steps that change it.
+  void (*run)(TBrindlemarObject& part, int32_t& command, TLinkRetargeting& links);
+};
+
+constexpr int kAny = -1;
+
+// The part steps of versions 99 to 109. The steps of other rows between
+// them (items, dialog parts, the action text font, cursors, outline names)
+// neither read nor write action parts, so these run first, in one pass over
+// the action parts, each part going through them in version order.
+const TPartStep kEarlyPartSteps[] = {
+    {99, 100, ChangePartOfVersion99},          {kAny, 101, ChangeCommands<kCommands101>},
+    {kAny, 102, ChangeCommands<kCommands102>}, {kAny, 105, ChangeCommands<kCommands105>},
+    {kAny, 106, ChangeCommands<kCommands106>}, {kAny, 107, ChangeCommands<kCommands107>},
+    {kAny, 109, ChangeCommands<kCommands109>}, {kAny, 110, ChangePauseBelow110},
+};
+
+// The part steps of versions 121 to 123, in one pass after the interfaces
+// moved (the warning of IF_CURRENT_OBJECT names actions and their owners by
+// the names the steps before gave them).
+const TPartStep kLatePartSteps[] = {
+    {kAny, 122, ChangeSavegameTestBelow122},
+    {kAny, 123, ChangeSavegameTestBelow123},
+    {kAny, 124, ChangeCurrentObjectTestBelow124},
+};
+
+template <size_t N> void RunPartSteps(TBrindlemar& container, int version, const TPartStep (&steps)[N])
+{
+  std::vector<const TPartStep*> due;
+  for (const TPartStep& step : steps)
+    if (version >= step.from && version < step.below)
+      due.push_back(&step);
+  if (due.empty())
+    return;
+  TLinkRetargeting links(container);
+  ForEachRow(container, eActionParts,
+             [&](TBrindlemarObject& part)
+             {
+               int32_t command = part.GetInt(ActionPartCommand);
+               for (const TPartStep* step : due)
+                 step->run(part, command, links);
+             });
+  links.Apply();
+}
+
+void UpgradeEarlyActionParts(TBrindlemar& container, int version)
+{
+  RunPartSteps(container, version, kEarlyPartSteps);
+}
+
+void UpgradeLateActionParts(TBrindlemar& container, int version)
+{
+  RunPartSteps(container, version, kLatePartSteps);
+}
+
+// ---------------------------------------------------------------------------
 // The steps in the order they run. A step runs when the version read is at
-// least from and below below.
+// least from and below below; the two passes over the action parts check the
+// range of each of their part steps themselves.
 
 struct TUpgradeStep
 {
   int from;
   int below;
-  void (*run)(TBrindlemar& container);
+  void (*run)(TBrindlemar& container, int version);
 };
 
-constexpr int kAny = -1;
+template <void (*kStep)(TBrindlemar&)> void Step(TBrindlemar& container, int)
+{
+  kStep(container);
+}
 
 const TUpgradeStep kSteps[] = {
-    {99, 100, UpgradeVersion99},  {kAny, 101, UpgradeBelow101},    {kAny, 102, UpgradeBelow102},
-    {kAny, 103, UpgradeBelow103}, {kAny, 104, UpgradeBelow104},    {kAny, 105, UpgradeBelow105},
-    {kAny, 106, UpgradeBelow106}, {kAny, 107, UpgradeBelow107},    {kAny, 108, UpgradeBelow108},
-    {kAny, 109, UpgradeBelow109}, {kAny, 110, UpgradeBelow110},    {kAny, 111, UpgradeBelow111},
-    {kAny, 112, UpgradeBelow112}, {kAny, 113, UpgradeBelow113},    {kAny, 114, UpgradeBelow114},
-    {kAny, 115, UpgradeBelow115}, {kAny, 118, UpgradeBelow118},    {kAny, 119, UpgradeBelow119},
-    {kAny, 121, UpgradeBelow121}, {kAny, 122, UpgradeBelow122},    {kAny, 123, UpgradeBelow123},
-    {kAny, 124, UpgradeBelow124}, {kAny, 127, UpgradeBelow127},    {kAny, 129, UpgradeBelow129},
-    {kAny, 131, UpgradeBelow131}, {kAny, 134, UpgradeBelow134},    {kAny, 135, UpgradeBelow135},
-    {kAny, 137, UpgradeBelow137}, {kAny, 140, UpgradeBelow140},    {kAny, 142, UpgradeBelow142},
-    {kAny, 144, UpgradeBelow144}, {kAny, 147, UpgradeBelow147},    {kAny, 149, UpgradeBelow149},
-    {kAny, 152, UpgradeBelow152}, {151, 154, UpgradeFrom151To153},
+    {kAny, 110, UpgradeEarlyActionParts},  {99, 100, Step<UpgradeVersion99>},
+    {kAny, 101, Step<UpgradeBelow101>},    {kAny, 103, Step<UpgradeBelow103>},
+    {kAny, 104, Step<UpgradeBelow104>},    {kAny, 107, Step<UpgradeBelow107>},
+    {kAny, 108, Step<UpgradeBelow108>},    {kAny, 111, Step<UpgradeBelow111>},
+    {kAny, 112, Step<UpgradeBelow112>},    {kAny, 113, Step<UpgradeBelow113>},
+    {kAny, 114, Step<UpgradeBelow114>},    {kAny, 115, Step<UpgradeBelow115>},
+    {kAny, 118, Step<UpgradeBelow118>},    {kAny, 119, Step<UpgradeBelow119>},
+    {kAny, 121, Step<UpgradeBelow121>},    {kAny, 124, UpgradeLateActionParts},
+    {kAny, 127, Step<UpgradeBelow127>},    {kAny, 129, Step<UpgradeBelow129>},
+    {kAny, 131, Step<UpgradeBelow131>},    {kAny, 134, Step<UpgradeBelow134>},
+    {kAny, 135, Step<UpgradeBelow135>},    {kAny, 137, Step<UpgradeBelow137>},
+    {kAny, 140, Step<UpgradeBelow140>},    {kAny, 142, Step<UpgradeBelow142>},
+    {kAny, 144, Step<UpgradeBelow144>},    {kAny, 147, Step<UpgradeBelow147>},
+    {kAny, 149, Step<UpgradeBelow149>},    {kAny, 152, Step<UpgradeBelow152>},
+    {151, 154, Step<UpgradeFrom151To153>},
 };
 
 } // namespace
@@ -1242,7 +1399,7 @@ bool TBrindlemar::UpdateVersion(int version, bool fullScope)
   for (const TUpgradeStep& step : kSteps)
   {
     if (version >= step.from && version < step.below)
-      step.run(*this);
+      step.run(*this, version);
   }
   return CompleteProjectLoad(*this, fullScope);
 }

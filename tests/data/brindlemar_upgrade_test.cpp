@@ -993,6 +993,8 @@ TEST_F(ProjectUpgrade, InterfacesMoveToTheGameWithClasses)
   take.SetLink(ButtonCommands, use, false);
   take.SetLink(ButtonCommands, take, false);
   take.SetLink(ButtonCommands, look, false);
+  // References across the two interfaces.
+  take.SetLink(ButtonCondition, open, false);
   TBrindlemarObject shared = AddRow(old, eInterfaces, "Shared", game, GameInterfaces);
   shared.SetIndex(7);
   hero.SetLink(CharacterInterfaces, shared, false);
@@ -1005,6 +1007,10 @@ TEST_F(ProjectUpgrade, InterfacesMoveToTheGameWithClasses)
   TBrindlemarObject show = AddRow(old, eActionParts, "show", knock, ActionPartList);
   show.SetInt(ActionPartCommand, 56, eSetAlways);
   show.SetLink(ActionPartLinkA, menu, false);
+  TBrindlemarObject cross = AddRow(old, eActionParts, "cross", knock, ActionPartList);
+  cross.SetInt(ActionPartCommand, 45, eSetAlways);
+  cross.SetLink(ActionPartLinkA, take, false);
+  cross.SetLink(ActionPartLinkB, Find(old, eValues, "Count"), false);
 
   TBrindlemarGame loaded;
   ASSERT_TRUE(Upgrade(old, 113, loaded));
@@ -1059,9 +1065,16 @@ TEST_F(ProjectUpgrade, InterfacesMoveToTheGameWithClasses)
   EXPECT_EQ(takeCommands[0], readTake);
   EXPECT_EQ(takeCommands[1], buttons[0]);
   EXPECT_EQ(takeCommands[2], buttons[1]);
+  EXPECT_EQ(readTake.GetLink(ButtonCondition), conditions[0]);
   TBrindlemarObjectList parts;
   Find(loaded, eActions, "Knock").GetLinkList(ActionPartList, 1, parts);
+  ASSERT_EQ(parts.size(), 2u);
   EXPECT_EQ(TargetName(parts[0].GetLink(ActionPartLinkA)), "class:MainInterface");
+  EXPECT_EQ(parts[1].GetLink(ActionPartLinkA), readTake);
+  TBrindlemarObjectList values;
+  readPanel.GetLinkList(InterfaceValues, 1, values);
+  ASSERT_EQ(values.size(), 1u);
+  EXPECT_EQ(parts[1].GetLink(ActionPartLinkB), values[0]);
 }
 
 TEST_F(ProjectUpgrade, WayPointNeighboursAreWayPointsEachOnce)
