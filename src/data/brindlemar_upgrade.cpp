@@ -108,8 +108,8 @@ void AssignLink(TBrindlemarObject& row, int fieldId, const TBrindlemarObject& ta
 // Until Apply the records of the changed links name their old targets. Rows
 // may be deleted meanwhile: a deleted row clears only the links that still
 // point at it and drops the records that name it, and the changes of rows
-// deleted meanwhile are dropped. Records must not be looked up meanwhile for
-// the old or new targets of changed links.
+// deleted meanwhile are dropped. Apart from deletions, nothing may look up
+// the records of the old or new targets of changed links meanwhile.
 class TLinkRetargeting
 {
 public:
