@@ -26,20 +26,7 @@
 namespace
 {
 
-struct TRun
-{
-  int status;
-  std::string out;
-  std::string err;
-};
-
-std::string Quote(const std::string& text)
-{
-  std::string quoted = "'";
-  for (char c : text)
-    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
+using TRun = TToolRun;
 
 class BrdToolUpgrade : public ::testing::Test
 {
@@ -69,16 +56,7 @@ protected:
   }
   void TearDown() override { TBrindlemarGame().CreateTypeGroups(CURRENT_DATA_VERSION); }
 
-  TRun Run(const std::vector<std::string>& arguments)
-  {
-    std::string command = Quote(BinaryPath("brdtool"));
-    for (const std::string& argument : arguments)
-      command += " " + Quote(argument);
-    command += " >" + Quote(fDir.File("stdout")) + " 2>" + Quote(fDir.File("stderr"));
-    const int result = std::system(command.c_str());
-    return {WIFEXITED(result) ? WEXITSTATUS(result) : -1, ReadFileBytes(fDir.File("stdout")),
-            ReadFileBytes(fDir.File("stderr"))};
-  }
+  TRun Run(const std::vector<std::string>& arguments) { return RunBrdTool(arguments, fDir); }
 
   TTempDir fDir;
   std::string fUpgraded;

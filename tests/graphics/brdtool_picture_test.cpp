@@ -13,13 +13,6 @@
 
 namespace {
 
-struct TToolRun
-{
-  int status;
-  std::string out;
-  std::string err;
-};
-
 class BrdToolPicture : public ::testing::Test
 {
 protected:
@@ -29,15 +22,10 @@ protected:
       GTEST_SKIP() << "brdtool and convert are needed";
   }
 
-  TToolRun Run(const std::vector<std::string>& arguments)
+  TToolRun Run(std::vector<std::string> arguments)
   {
-    std::string command = ShellQuote(BinaryPath("brdtool")) + " picture";
-    for (const std::string& argument : arguments)
-      command += " " + ShellQuote(argument);
-    command += " >" + ShellQuote(fDir.File("stdout")) + " 2>" + ShellQuote(fDir.File("stderr"));
-    const int result = std::system(command.c_str());
-    return {WIFEXITED(result) ? WEXITSTATUS(result) : -1, ReadFileBytes(fDir.File("stdout")),
-            ReadFileBytes(fDir.File("stderr"))};
+    arguments.insert(arguments.begin(), "picture");
+    return RunBrdTool(arguments, fDir);
   }
 
   TTempDir fDir;

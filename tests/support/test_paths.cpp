@@ -6,6 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <sys/wait.h>
+
 std::string SourcePath(const std::string& relative)
 {
   return std::string(BRD_SOURCE_DIR) + "/" + relative;
@@ -42,4 +44,23 @@ void WriteFileBytes(const std::string& path, const std::string& bytes)
 {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+std::string ShellQuote(const std::string& text)
+{
+  std::string quoted = "'";
+  for (char c : text)
+    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+TToolRun RunBrdTool(const std::vector<std::string>& arguments, const TTempDir& dir)
+{
+  std::string command = ShellQuote(BinaryPath("brdtool"));
+  for (const std::string& argument : arguments)
+    command += " " + ShellQuote(argument);
+  command += " >" + ShellQuote(dir.File("stdout")) + " 2>" + ShellQuote(dir.File("stderr"));
+  const int result = std::system(command.c_str());
+  return {WIFEXITED(result) ? WEXITSTATUS(result) : -1, ReadFileBytes(dir.File("stdout")),
+          ReadFileBytes(dir.File("stderr"))};
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 std::string SourcePath(const std::string& relative);
 std::string BinaryPath(const std::string& relative);
@@ -25,3 +26,19 @@ private:
 // Whole-file helpers.
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
+
+// A command-line tool run as a separate process: its exit status (-1 when it
+// did not exit normally) and what it wrote to stdout and stderr.
+struct TToolRun
+{
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// Quotes a text for the shell (single quotes).
+std::string ShellQuote(const std::string& text);
+
+// Runs the built brdtool with the arguments; its output passes through files
+// in the given folder.
+TToolRun RunBrdTool(const std::vector<std::string>& arguments, const TTempDir& dir);

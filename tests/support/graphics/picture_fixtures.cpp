@@ -17,14 +17,6 @@ bool HasProgram(const std::string& name)
   return RunShell("command -v " + name + " >/dev/null 2>&1");
 }
 
-std::string ShellQuote(const std::string& text)
-{
-  std::string quoted = "'";
-  for (char c : text)
-    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
 uint32_t TRgbaImage::At(int x, int y) const
 {
   const size_t i = (size_t(y) * size_t(width) + size_t(x)) * 4;

@@ -4,6 +4,8 @@
 // PCX and GIF files whose every byte a test chooses.
 #pragma once
 
+#include "support/test_paths.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,7 +14,6 @@
 bool RunShell(const std::string& command);
 // True when the program is found on PATH.
 bool HasProgram(const std::string& name);
-std::string ShellQuote(const std::string& text);
 
 // Decoded pixels: RGBA, rows top to bottom.
 struct TRgbaImage
