@@ -112,6 +112,15 @@ public:
   // Loads the matrices of the projection and remembers it.
   void SetProjection(int kind);
   int GetCurrentProjection() const { return fCurrentProjection; }
+  // Binds the emitter's texture (the page of its first tile, uploaded first
+  // when its pixels are pending) and sets the texture environment and the
+  // blend function of the emitter's blend mode; textured tells whether
+  // texturing is on. False for layout 3 without texture or without
+  // multitexturing.
+  bool ApplyEmitterState(TParticleEmitter* emitter, TSpriteTexture* texture, bool& textured);
+  // Restores the blend function and texture units that everything else
+  // draws with.
+  void ResetTextureUnits();
 
   // ---- Plain drawing ----
 
@@ -192,6 +201,12 @@ private:
   bool ReadTextureRows(unsigned int texture, int textureWidth, int textureHeight, int width, int height,
                        uint8_t* target);
   void DrawLineStrips(const std::vector<TPoint>& points, int color, float alpha, bool closed);
+  // The page of the texture's first tile, if it has one with a page texture.
+  TTexturePage* FirstTilePage(TSpriteTexture* texture);
+  // Layout 3: one quad per particle cross-fading two frames of the texture.
+  void DrawBlendedFrames(TParticleEmitter& emitter);
+  // Turns off the client arrays of a particle draw.
+  static void DisableParticleArrays();
 
   // Copies one tile of the picture into its page's upload buffer.
   void CopyTile(const TTextureTile& tile, const uint8_t* pixels, int bytesPerPixel, int bytesPerRow);
