@@ -525,6 +525,10 @@ bool TGraphicsOGL::ReadScreen(uint8_t*& pixels, int& width, int& height)
   uint8_t* capture = fCaptureBuffer.GetData();
   if (!capture)
     return false;
+  // Every frame drawn so far must have landed before it is read back: some
+  // drivers (Mesa's llvmpipe among them) may otherwise hand out the frame
+  // before it from a framebuffer or its texture.
+  glFinish();
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   if (fFramebufferActive && fFramebufferWithTexture)
   {

@@ -105,3 +105,37 @@ TEST_F(OglTransition, PushAndIrisAtHalfTheDuration)
   EXPECT_EQ(Color(frame, 1023, 767), BLACK);
   EXPECT_EQ(Color(frame, 900, 384), BLACK);
 }
+
+TEST_F(OglTransition, PushThroughTheOffScreenFramebuffer)
+{
+  // A 640 x 360 game in the window: frames go through the framebuffer,
+  // rendered into a texture or blitted, and each capture right after a
+  // frame reads that frame.
+  for (bool withTexture : {true, false})
+  {
+    SCOPED_TRACE(withTexture);
+    TOglTestSettings settings;
+    settings.renderWidth = 640;
+    settings.renderHeight = 360;
+    settings.framebufferWithTexture = withTexture;
+    settings.swap = false;
+    auto renderer = MakeTestRenderer(settings);
+    ASSERT_TRUE(renderer);
+    ASSERT_TRUE(renderer->IsFramebufferActive());
+    TFakeClock clock;
+    TSlowGame game(clock, *renderer);
+    for (int round = 0; round < 5; ++round)
+    {
+      TSpriteTexture* before = CaptureFilled(*renderer, RED);
+      TSpriteTexture* after = CaptureFilled(*renderer, BLUE);
+      renderer->DoTransition(eTransitionPushLeft, 1000, before, after, nullptr, &game);
+      TPictureIO frame;
+      ASSERT_TRUE(renderer->CaptureScreenTo(frame));
+      ASSERT_EQ(frame.GetWidth(), 640);
+      EXPECT_EQ(Color(frame, 10, 180), RED);
+      EXPECT_EQ(Color(frame, 310, 10), RED);
+      EXPECT_EQ(Color(frame, 330, 350), BLUE);
+      EXPECT_EQ(Color(frame, 630, 180), BLUE);
+    }
+  }
+}
