@@ -4,6 +4,7 @@
 #include "graphics/picture_io.h"
 #include "support/graphics/picture_fixtures.h"
 #include "support/test_paths.h"
+#include "support/test_skip.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ protected:
   void SetUp() override
   {
     if (!std::filesystem::exists(BinaryPath("brdtool")) || !HasProgram("convert"))
-      GTEST_SKIP() << "brdtool and convert are needed";
+      BRD_SKIP_TEST("brdtool and convert are needed");
   }
 
   TToolRun Run(std::vector<std::string> arguments)

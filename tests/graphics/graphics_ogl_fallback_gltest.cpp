@@ -14,6 +14,7 @@
 #include "platform/log.h"
 #include "support/graphics/gl_window.h"
 #include "support/graphics/ogl_test_support.h"
+#include "support/test_skip.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
@@ -192,7 +193,7 @@ protected:
   void SetUp() override
   {
     if (std::getenv("DISPLAY") == nullptr)
-      GTEST_SKIP() << "DISPLAY is not set";
+      BRD_SKIP_TEST("DISPLAY is not set");
   }
   void Run(const std::string& test, const std::vector<std::pair<std::string, std::string>>& env)
   {

@@ -12,6 +12,7 @@
 #include "support/graphics/ogl_test_support.h"
 #include "support/graphics/picture_fixtures.h"
 #include "support/test_paths.h"
+#include "support/test_skip.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
@@ -375,7 +376,7 @@ TEST_F(OglParticlesChild, DISABLED_LayoutThreeFails)
 TEST(OglParticlesWithoutMultitexturing, LayoutThreeFailsAndStopsTheSystem)
 {
   if (std::getenv("DISPLAY") == nullptr)
-    GTEST_SKIP() << "DISPLAY is not set";
+    BRD_SKIP_TEST("DISPLAY is not set");
   // Mesa hides multitexturing only by the year of the extension, below
   // OpenGL 3.
   std::string output;

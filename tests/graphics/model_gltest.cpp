@@ -17,6 +17,7 @@
 #include "support/graphics/gl_window.h"
 #include "support/graphics/ogl_test_support.h"
 #include "support/test_paths.h"
+#include "support/test_skip.h"
 
 #include <GL/glew.h>
 #include <assimp/scene.h>
@@ -132,7 +133,7 @@ protected:
   {
     fPath = ModelFile("column.gltf");
     if (!OpenTestGLWindow())
-      GTEST_SKIP() << "No OpenGL window: " << GetTestGLWindowError();
+      BRD_SKIP_TEST("No OpenGL window: " << GetTestGLWindowError());
     TOglTestSettings settings;
     settings.swap = false;
     fGraphics = MakeTestRenderer(settings);
@@ -709,7 +710,7 @@ TEST(ModelSupportDeathTest, ADriverWithoutAnExtensionGetsNoCache)
       std::exit(warnings == std::vector<std::string>{warning, warning} ? 0 : 4);
     };
     if (std::getenv("DISPLAY") == nullptr)
-      GTEST_SKIP() << "no display";
+      BRD_SKIP_TEST("no display");
     EXPECT_EXIT(check(), ::testing::ExitedWithCode(0), "") << extension;
   }
 }

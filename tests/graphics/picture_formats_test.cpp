@@ -10,6 +10,7 @@
 #include "support/files/container_fixtures.h"
 #include "support/graphics/picture_fixtures.h"
 #include "support/test_paths.h"
+#include "support/test_skip.h"
 
 #include <gtest/gtest.h>
 
@@ -152,7 +153,7 @@ protected:
   void SetUp() override
   {
     if (!sReady)
-      GTEST_SKIP() << "convert and djpeg are needed";
+      BRD_SKIP_TEST("convert and djpeg are needed");
   }
 
   static const TRgbaImage& Reference(const TCorpusFile& file) { return sReferences[size_t(&file - kCorpus)]; }
@@ -462,7 +463,7 @@ TEST_F(PictureBytes, JpegErrorsReturnInsteadOfEndingTheProgram)
 TEST_F(PictureBytes, ProtectedPngHeadersOfContainerEntriesAreRestored)
 {
   if (!HasProgram("convert"))
-    GTEST_SKIP() << "convert is needed";
+    BRD_SKIP_TEST("convert is needed");
   ASSERT_TRUE(RunShell("convert -size 23x17 -seed 5 plasma: -depth 8 PNG24:" + ShellQuote(Path("hall.png"))));
   const std::string png = ReadFileBytes(Path("hall.png"));
   TRgbaImage plain;

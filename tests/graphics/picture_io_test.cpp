@@ -11,6 +11,7 @@
 #include "support/graphics/picture_fixtures.h"
 #include "support/graphics/recording_graphics.h"
 #include "support/test_paths.h"
+#include "support/test_skip.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ protected:
   void SetUp() override
   {
     if (!HasProgram("convert"))
-      GTEST_SKIP() << "ImageMagick's convert is needed";
+      BRD_SKIP_TEST("ImageMagick's convert is needed");
   }
 
   // A picture file made by convert from the arguments (the prefix names the
@@ -326,7 +327,7 @@ TEST_F(PictureIO, RenderTextures)
 TEST_F(PictureIO, SavedPngsArePaletteFilesBelow256ColoursWithTextChunks)
 {
   if (!HasProgram("pngcheck"))
-    GTEST_SKIP() << "pngcheck is needed";
+    BRD_SKIP_TEST("pngcheck is needed");
   // 255 and 256 distinct colours, no alpha.
   for (int colors : {255, 256})
   {
@@ -354,7 +355,7 @@ TEST_F(PictureIO, SavedPngsArePaletteFilesBelow256ColoursWithTextChunks)
 TEST_F(PictureIO, SavedPngsKeepAlphaAndTheColourKey)
 {
   if (!HasProgram("pngcheck"))
-    GTEST_SKIP() << "pngcheck is needed";
+    BRD_SKIP_TEST("pngcheck is needed");
   const std::string file =
       Make("alpha.png", "-size 5x3 xc:'rgba(10,20,30,0.5)' -fill red -draw 'point 1,1'", "PNG32:");
   TPictureIO picture;

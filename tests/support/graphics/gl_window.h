@@ -3,6 +3,8 @@
 // points loaded. The tests run under Xvfb (label gl).
 #pragma once
 
+#include "support/test_skip.h"
+
 // Opens the window on the first call (1024 x 768 unless given otherwise)
 // and makes its context current. False when no display or no OpenGL mode
 // could be had; the reason is in GetTestGLWindowError.
@@ -24,5 +26,5 @@ void ReadTexturePixels(unsigned int texture, int width, int height, unsigned cha
   do                                                                                                         \
   {                                                                                                          \
     if (!OpenTestGLWindow())                                                                                 \
-      GTEST_SKIP() << "No OpenGL window: " << GetTestGLWindowError();                                      \
+      BRD_SKIP_TEST("No OpenGL window: " << GetTestGLWindowError());                                      \
   } while (false)
