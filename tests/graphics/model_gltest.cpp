@@ -27,6 +27,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -713,4 +714,46 @@ TEST(ModelSupportDeathTest, ADriverWithoutAnExtensionGetsNoCache)
       BRD_SKIP_TEST("no display");
     EXPECT_EXIT(check(), ::testing::ExitedWithCode(0), "") << extension;
   }
+}
+
+TEST_F(ModelTest, RenderedDuringAFrameShowsUprightOnTheScreen)
+{
+  // As a scene paints: the model renders into its picture in the middle of
+  // the renderer's frame, then the renderer draws the picture and goes on.
+  TModel model(fOutfit);
+  ASSERT_TRUE(model.Load());
+  constexpr int RED = 0x0000FF;
+  constexpr int GREEN = 0x00FF00;
+  fGraphics->BeginFrame();
+  fGraphics->FillRect({0, 0, kTestWindowWidth, kTestWindowHeight}, RED, 1.0f);
+  model.Render(0, 1000.0);
+  // Raised by 300 pixels, so that the anchor shows on the screen.
+  constexpr int RAISE = 300;
+  model.GetRenderPicture()->DrawToScreenRect({0, -RAISE, SIZE, SIZE}, 1.0f, 0xFFFFFF);
+  fGraphics->FillRect({10, 10, 20, 20}, GREEN, 1.0f);
+  fGraphics->EndFrame();
+  TPictureIO frame;
+  ASSERT_TRUE(fGraphics->CaptureScreenTo(frame));
+  EXPECT_EQ(frame.GetPixelColor({20, 20}, 1.0f), GREEN);
+
+  // The picture's rows are top to bottom: the screen shows the model where
+  // the render picture has it, and the column stands on its anchor: its
+  // lowest pixels are at the anchor's row.
+  const TPixels render = ReadRender(model);
+  const TPoint anchor = model.GetAnchorPoint();
+  ASSERT_LT(anchor.y - RAISE, kTestWindowHeight - 40);
+  int shownPixels = 0, mismatches = 0, lowest = -1;
+  for (int y = 40; y < kTestWindowHeight; ++y)
+    for (int x = 0; x < kTestWindowWidth; ++x)
+    {
+      const bool shown = frame.GetPixelColor({x, y}, 1.0f) != RED;
+      shownPixels += shown ? 1 : 0;
+      mismatches += shown != Opaque(render.At(x, y + RAISE)) ? 1 : 0;
+      if (shown)
+        lowest = std::max(lowest, y);
+    }
+  EXPECT_GT(shownPixels, 10000);
+  EXPECT_LT(mismatches, shownPixels / 100);
+  // (The base seen from above the floor reaches a few pixels below it.)
+  EXPECT_NEAR(lowest, anchor.y - RAISE, 10) << "anchor " << anchor.x << "," << anchor.y;
 }
