@@ -205,8 +205,6 @@ private:
   TTexturePage* FirstTilePage(TSpriteTexture* texture);
   // Layout 3: one quad per particle cross-fading two frames of the texture.
   void DrawBlendedFrames(TParticleEmitter& emitter);
-  // Turns off the client arrays of a particle draw.
-  static void DisableParticleArrays();
 
   // Copies one tile of the picture into its page's upload buffer.
   void CopyTile(const TTextureTile& tile, const uint8_t* pixels, int bytesPerPixel, int bytesPerRow);

@@ -12,7 +12,41 @@
 #include <GL/glew.h>
 
 #include <cmath>
+#include <type_traits>
 #include <vector>
+
+namespace
+{
+
+// Draws the vertices of a particle block with one vertex-array call: colour
+// and position, and the texture coordinates of quads when textured. The
+// arrays are turned off again, since they point into the block, which is
+// freed after the draw.
+template <typename TVertex>
+void DrawVertexBlock(const std::vector<TVertex>& block, int count, GLenum mode, bool textured)
+{
+  if (count <= 0)
+    return;
+  const GLsizei stride = sizeof(TVertex);
+  glEnableClientState(GL_COLOR_ARRAY);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glColorPointer(4, GL_UNSIGNED_BYTE, stride, &block[0].color);
+  glVertexPointer(3, GL_FLOAT, stride, &block[0].x);
+  if constexpr (std::is_same_v<TVertex, TParticleQuadVertex>)
+  {
+    if (textured)
+    {
+      glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+      glTexCoordPointer(2, GL_FLOAT, stride, &block[0].u);
+    }
+  }
+  glDrawArrays(mode, 0, count);
+  glDisableClientState(GL_COLOR_ARRAY);
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+}
+
+} // namespace
 
 void TGraphicsOGL::SetProjection(int kind)
 {
@@ -104,35 +138,12 @@ bool TGraphicsOGL::DrawParticleEmitter(TParticleEmitter* emitter, TSpriteTexture
   if (layout == 1)
   {
     std::vector<TParticleQuadVertex> block;
-    if (const int count = BuildParticleQuads(*emitter, block); count > 0)
-    {
-      const GLsizei stride = sizeof(TParticleQuadVertex);
-      glEnableClientState(GL_COLOR_ARRAY);
-      glEnableClientState(GL_VERTEX_ARRAY);
-      glColorPointer(4, GL_UNSIGNED_BYTE, stride, &block[0].color);
-      glVertexPointer(3, GL_FLOAT, stride, &block[0].x);
-      if (textured)
-      {
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glTexCoordPointer(2, GL_FLOAT, stride, &block[0].u);
-      }
-      glDrawArrays(GL_QUADS, 0, count);
-      DisableParticleArrays();
-    }
+    DrawVertexBlock(block, BuildParticleQuads(*emitter, block), GL_QUADS, textured);
   }
   else if (layout == 2)
   {
     std::vector<TParticleLineVertex> block;
-    if (const int count = BuildParticleLines(*emitter, block); count > 0)
-    {
-      const GLsizei stride = sizeof(TParticleLineVertex);
-      glEnableClientState(GL_COLOR_ARRAY);
-      glEnableClientState(GL_VERTEX_ARRAY);
-      glColorPointer(4, GL_UNSIGNED_BYTE, stride, &block[0].color);
-      glVertexPointer(3, GL_FLOAT, stride, &block[0].x);
-      glDrawArrays(GL_LINES, 0, count);
-      DisableParticleArrays();
-    }
+    DrawVertexBlock(block, BuildParticleLines(*emitter, block), GL_LINES, false);
   }
   else if (layout == 3)
     DrawBlendedFrames(*emitter);
@@ -141,15 +152,6 @@ bool TGraphicsOGL::DrawParticleEmitter(TParticleEmitter* emitter, TSpriteTexture
   ResetTextureUnits();
   glPopMatrix();
   return true;
-}
-
-void TGraphicsOGL::DisableParticleArrays()
-{
-  // The arrays point into the block that is freed after the draw: a later
-  // array draw must not find them enabled.
-  glDisableClientState(GL_COLOR_ARRAY);
-  glDisableClientState(GL_VERTEX_ARRAY);
-  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
 }
 
 void TGraphicsOGL::DrawBlendedFrames(TParticleEmitter& emitter)

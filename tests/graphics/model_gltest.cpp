@@ -741,9 +741,10 @@ TEST_F(ModelTest, RenderedDuringAFrameShowsUprightOnTheScreen)
   // lowest pixels are at the anchor's row.
   const TPixels render = ReadRender(model);
   const TPoint anchor = model.GetAnchorPoint();
-  ASSERT_LT(anchor.y - RAISE, kTestWindowHeight - 40);
+  ASSERT_LT(anchor.y - RAISE, SIZE - RAISE - 20);
   int shownPixels = 0, mismatches = 0, lowest = -1;
-  for (int y = 40; y < kTestWindowHeight; ++y)
+  // The picture ends RAISE pixels above its size.
+  for (int y = 40; y < SIZE - RAISE; ++y)
     for (int x = 0; x < kTestWindowWidth; ++x)
     {
       const bool shown = frame.GetPixelColor({x, y}, 1.0f) != RED;

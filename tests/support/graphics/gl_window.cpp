@@ -3,8 +3,10 @@
 #include <GL/glew.h>
 #include <SDL/SDL.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -76,10 +78,16 @@ bool OpenTestGLWindow(int width, int height)
     state.error = "DISPLAY is not set";
     return false;
   }
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) != 0)
+  // A display server started just before the test may not take
+  // connections yet: a few more tries before giving up.
+  for (int attempt = 0;; ++attempt)
   {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) == 0)
+      break;
     state.error = SDL_GetError();
-    return false;
+    if (attempt == 20)
+      return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
