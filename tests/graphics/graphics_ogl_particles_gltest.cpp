@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,14 +30,14 @@ constexpr int W = kTestWindowWidth;
 constexpr int H = kTestWindowHeight;
 constexpr float UNITS_PER_PIXEL = 4.0f / float(H);
 
-// An emitter of capacity particles that stay where they are emitted: one
-// per update at the pixel (x, y), half size halfSize pixels, of one colour
-// (0xBBGGRR), living for ever.
+// An emitter of one particle that stays where it is emitted: at the pixel
+// (x, y), half size halfSize pixels, of one colour (0xBBGGRR), living for
+// ever.
 std::unique_ptr<TParticleEmitter> StillEmitter(int layout, int blendMode, float x, float y, float halfSize,
-                                               uint32_t color, int capacity = 1)
+                                               uint32_t color)
 {
   auto emitter = std::make_unique<TParticleEmitter>();
-  emitter->Init(capacity, layout);
+  emitter->Init(1, layout);
   emitter->SetPointSource({x, y, 0.0f}, {0.0f, 0.0f, 1.0f}, 0.0f, 0.0f);
   emitter->fEmissionRate = 1.0f;
   emitter->fSpeedMinimum = emitter->fSpeedMaximum = 0.0f;
