@@ -203,6 +203,10 @@ private:
   void DrawLineStrips(const std::vector<TPoint>& points, int color, float alpha, bool closed);
   // The page of the texture's first tile, if it has one with a page texture.
   TTexturePage* FirstTilePage(TSpriteTexture* texture);
+  // The emitter's particles by its layout, once its state is set: the frame
+  // aspect from the texture's page, then quads, streaks or cross-faded
+  // frames.
+  void DrawEmitterVertices(TParticleEmitter& emitter, TSpriteTexture* texture, bool textured);
   // Layout 3: one quad per particle cross-fading two frames of the texture.
   void DrawBlendedFrames(TParticleEmitter& emitter);
 

@@ -111,16 +111,21 @@ bool TGraphicsOGL::DrawParticleEmitter(TParticleEmitter* emitter, TSpriteTexture
   SetProjection(PROJECTION_PARTICLES);
   glTranslatef(-(viewWidth * 0.5f + offsetX) * u, -(offsetY - viewHeight * 0.5f) * u, 0.0f);
 
+  // Whether the state could be set or not, the 2D projection, the texture
+  // units of everything else and the caller's model-view come back.
   bool textured = false;
-  if (!ApplyEmitterState(emitter, texture, textured))
-  {
-    SetProjection(PROJECTION_2D);
-    ResetTextureUnits();
-    glPopMatrix();
-    return false;
-  }
+  const bool applied = ApplyEmitterState(emitter, texture, textured);
+  if (applied)
+    DrawEmitterVertices(*emitter, texture, textured);
+  SetProjection(PROJECTION_2D);
+  ResetTextureUnits();
+  glPopMatrix();
+  return applied;
+}
 
-  const int layout = emitter->GetLayout();
+void TGraphicsOGL::DrawEmitterVertices(TParticleEmitter& emitter, TSpriteTexture* texture, bool textured)
+{
+  const int layout = emitter.GetLayout();
   if (layout != 2)
   {
     // Width : height of one frame of the sheet. A texture whose page is
@@ -129,29 +134,24 @@ bool TGraphicsOGL::DrawParticleEmitter(TParticleEmitter* emitter, TSpriteTexture
     if (const TTexturePage* page = FirstTilePage(texture))
     {
       const float aspect =
-          (page->width / float(emitter->GetSheetColumns())) / (page->height / float(emitter->GetSheetRows()));
+          (page->width / float(emitter.GetSheetColumns())) / (page->height / float(emitter.GetSheetRows()));
       if (std::isfinite(aspect) && aspect > 0.0f)
-        emitter->fFrameAspect = aspect;
+        emitter.fFrameAspect = aspect;
     }
   }
 
   if (layout == 1)
   {
     std::vector<TParticleQuadVertex> block;
-    DrawVertexBlock(block, BuildParticleQuads(*emitter, block), GL_QUADS, textured);
+    DrawVertexBlock(block, BuildParticleQuads(emitter, block), GL_QUADS, textured);
   }
   else if (layout == 2)
   {
     std::vector<TParticleLineVertex> block;
-    DrawVertexBlock(block, BuildParticleLines(*emitter, block), GL_LINES, false);
+    DrawVertexBlock(block, BuildParticleLines(emitter, block), GL_LINES, false);
   }
   else if (layout == 3)
-    DrawBlendedFrames(*emitter);
-
-  SetProjection(PROJECTION_2D);
-  ResetTextureUnits();
-  glPopMatrix();
-  return true;
+    DrawBlendedFrames(emitter);
 }
 
 void TGraphicsOGL::DrawBlendedFrames(TParticleEmitter& emitter)
