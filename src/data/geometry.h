@@ -19,3 +19,9 @@ struct TRect
 
   bool operator==(const TRect&) const = default;
 };
+
+// The value of a point that is not set: both coordinates -1.
+constexpr bool IsUndefinedPoint(const TPoint& p)
+{
+  return p.x == -1 && p.y == -1;
+}
