@@ -127,6 +127,10 @@ public:
   TVector3 fForceCenter;       // world units
   TVector3 fForceVector{0.0f, -1.0f, 0.0f};
   float fForceStrength = 0.0f; // factor of force kind 2
+  // The angles (radians) about x and z by which the configuring caller
+  // turned the force vector; kept for it, the update reads the vector only.
+  float fForceAngleX = 0.0f;
+  float fForceAngleZ = 0.0f;
   int fForceKind = 0;          // 0 constant, 1 weakened by distance, 2 inverse-square push
   float fDamping = 0.999f;     // weight of the old velocity
   float fSizeMinimum = 0.03f;

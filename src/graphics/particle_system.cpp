@@ -56,6 +56,12 @@ void TParticleSystem::Clear()
   fPictures.clear();
 }
 
+void TParticleSystem::SetCamera(float cameraZ, float viewSlope)
+{
+  fCameraZ = cameraZ;
+  fViewSlope = viewSlope;
+}
+
 void TParticleSystem::SetOffset(float x, float y)
 {
   fOffsetX = x;

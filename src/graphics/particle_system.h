@@ -45,6 +45,9 @@ public:
   float GetOffsetY() const { return fOffsetY; }
   float GetCameraZ() const { return fCameraZ; }
   float GetViewSlope() const { return fViewSlope; }
+  // Sets the two camera constants; the emitters' units per pixel follow at
+  // the next SetViewSize.
+  void SetCamera(float cameraZ, float viewSlope);
 
 private:
   std::vector<std::unique_ptr<TParticleEmitter>> fEmitters;
