@@ -131,8 +131,8 @@ public:
   // turned the force vector; kept for it, the update reads the vector only.
   float fForceAngleX = 0.0f;
   float fForceAngleZ = 0.0f;
-  int fForceKind = 0;          // 0 constant, 1 weakened by distance, 2 inverse-square push
-  float fDamping = 0.999f;     // weight of the old velocity
+  int fForceKind = 0;      // 0 constant, 1 weakened by distance, 2 inverse-square push
+  float fDamping = 0.999f; // weight of the old velocity
   float fSizeMinimum = 0.03f;
   float fSizeMaximum = 0.3f;
   float fSpeedMinimum = 1.0f;
