@@ -1,15 +1,23 @@
-# Helpers that turn a source folder into a subsystem library.
+# Helpers that turn source folders into a subsystem library.
 
 # Compile options every target of ours gets (warnings, include root).
 function(brd_own_target target)
   target_compile_options(${target} PRIVATE ${BRD_WARNINGS})
 endfunction()
 
-# brd_add_subsystem(NAME DEPS ...): static library brd_NAME from every .cpp
-# under src/NAME (main.cpp excepted). Includes are rooted at src/.
+# brd_add_subsystem(NAME [FOLDERS folder...] DEPS ...): static library
+# brd_NAME from every .cpp under src/NAME, or under each src/<folder> when
+# FOLDERS is given (main.cpp excepted). Includes are rooted at src/.
 function(brd_add_subsystem name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE _sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${name}/*.cpp)
+  cmake_parse_arguments(ARG "" "" "FOLDERS;DEPS" ${ARGN})
+  if(NOT ARG_FOLDERS)
+    set(ARG_FOLDERS ${name})
+  endif()
+  set(_sources)
+  foreach(_folder IN LISTS ARG_FOLDERS)
+    file(GLOB_RECURSE _found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${_folder}/*.cpp)
+    list(APPEND _sources ${_found})
+  endforeach()
   list(FILTER _sources EXCLUDE REGEX "/main\\.cpp$")
   if(NOT _sources)
     set(_stub ${CMAKE_BINARY_DIR}/stubs/${name}_empty.cpp)
@@ -20,5 +28,4 @@ function(brd_add_subsystem name)
   target_include_directories(brd_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(brd_${name} PUBLIC ${ARG_DEPS})
   brd_own_target(brd_${name})
-  set_target_properties(brd_${name} PROPERTIES LINK_INTERFACE_MULTIPLICITY 3)
 endfunction()

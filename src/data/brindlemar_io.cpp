@@ -12,9 +12,9 @@
 #include "data/table.h"
 #include "data/table_ids.h"
 #include "data/type_group.h"
+#include "data/xml/project_file_parser.h"
 #include "files/data_file.h"
 #include "files/file.h"
-#include "files/project_file_parser.h"
 #include "files/xml_names.h"
 #include "files/xml_writer.h"
 

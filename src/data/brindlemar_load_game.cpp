@@ -5,7 +5,7 @@
 #include "data/brindlemar.h"
 
 #include "data/type_group.h"
-#include "files/project_file_parser.h"
+#include "data/xml/project_file_parser.h"
 
 #include <wx/filefn.h>
 #include <wx/filename.h>

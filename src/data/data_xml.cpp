@@ -4,6 +4,7 @@
 #include "data/data_group.h"
 #include "data/table.h"
 #include "data/type_group.h"
+#include "data/xml/model_xml_writer.h"
 #include "files/xml_writer.h"
 
 #include <cstring>
@@ -95,13 +96,13 @@ bool WriteValueElement(TXMLWriter& writer, int fieldId, int type, void* slot)
   switch (type)
   {
   case eValueRectList:
-    writer.WriteRectList(fieldId, ValueAsRectList(slot));
+    WriteRectListXML(writer, fieldId, ValueAsRectList(slot));
     break;
   case eValueSpriteList:
-    writer.WriteSpriteList(fieldId, ValueAsSpriteList(slot));
+    WriteSpriteListXML(writer, fieldId, ValueAsSpriteList(slot));
     break;
   case eValuePointList:
-    writer.WritePointList(fieldId, ValueAsPointList(slot));
+    WritePointListXML(writer, fieldId, ValueAsPointList(slot));
     break;
   case eValueStringList:
     writer.WriteStringList(fieldId, ValueAsStringList(slot));
@@ -116,13 +117,13 @@ bool WriteValueElement(TXMLWriter& writer, int fieldId, int type, void* slot)
     writer.WriteFloatList(fieldId, ValueAsFloatList(slot));
     break;
   case eValuePoint:
-    writer.WritePoint(fieldId, ValueAsPoint(slot));
+    WritePointXML(writer, fieldId, ValueAsPoint(slot));
     break;
   case eValueRect:
-    writer.WriteRect(fieldId, ValueAsRect(slot));
+    WriteRectXML(writer, fieldId, ValueAsRect(slot));
     break;
   case eValueSprite:
-    writer.WriteSprite(fieldId, ValueAsSprite(slot));
+    WriteSpriteXML(writer, fieldId, ValueAsSprite(slot));
     break;
   case eValueLink:
     WriteLinkXML(ValueAsLink(slot), writer, fieldId);

@@ -330,14 +330,6 @@ void TXMLWriter::WriteIntList(int id, const std::vector<int32_t>& list)
   EndElement(id);
 }
 
-void TXMLWriter::WritePointList(int id, const std::vector<TPoint>& list)
-{
-  OpenElement(id);
-  for (const TPoint& item : list)
-    WritePoint(24, item);
-  EndElement(id);
-}
-
 void TXMLWriter::WritePathList(int id, const std::vector<wxFileName>& list)
 {
   OpenElement(id);
@@ -348,55 +340,6 @@ void TXMLWriter::WritePathList(int id, const std::vector<wxFileName>& list)
     EndStartTag(false);
   }
   EndElement(id);
-}
-
-void TXMLWriter::WriteSpriteList(int id, const std::vector<TSprite>& list)
-{
-  OpenElement(id);
-  for (const TSprite& item : list)
-    WriteSprite(29, item);
-  EndElement(id);
-}
-
-void TXMLWriter::WriteRectList(int id, const std::vector<TRect>& list)
-{
-  OpenElement(id);
-  for (const TRect& item : list)
-    WriteRect(22, item);
-  EndElement(id);
-}
-
-void TXMLWriter::WriteSprite(int id, const TSprite& sprite)
-{
-  BeginElement(id);
-  WriteStringAttribute(12, sprite.GetName());
-  WriteIntAttribute(32, sprite.GetPause());
-  WritePathAttribute(7, sprite.GetPathRef());
-  WriteIntAttribute(50, sprite.GetTransparency());
-  if (sprite.GetTransparency() == eTransparencyColorKey)
-    WriteIntAttribute(51, sprite.GetTransparentColor());
-  EndStartTag(true);
-  WritePoint(8, sprite.GetPosition());
-  EndElement(id);
-}
-
-void TXMLWriter::WriteRect(int id, const TRect& rect)
-{
-  BeginElement(id);
-  WriteIntAttribute(3, rect.y);
-  WriteIntAttribute(4, rect.x);
-  // Computed wide so that extreme values wrap instead of overflowing.
-  WriteIntAttribute(5, int32_t(int64_t(rect.y) + rect.height - 1));
-  WriteIntAttribute(6, int32_t(int64_t(rect.x) + rect.width - 1));
-  EndStartTag(false);
-}
-
-void TXMLWriter::WritePoint(int id, const TPoint& point)
-{
-  BeginElement(id);
-  WriteIntAttribute(1, point.x);
-  WriteIntAttribute(2, point.y);
-  EndStartTag(false);
 }
 
 TXMLStringWriter::TXMLStringWriter() = default;

@@ -1,12 +1,11 @@
 // The writer of project and savegame data: it turns elements, attributes and
-// the complex values of the data model (points, rects, sprites and lists)
-// into the XML text of the format, UTF-8 with CR LF line ends and one tab of
-// indentation per nesting level, in a memory buffer. It never writes a file:
-// TXMLStringWriter hands its buffer to the savegame container.
+// lists of plain values into the XML text of the format, UTF-8 with CR LF
+// line ends and one tab of indentation per nesting level, in a memory
+// buffer. It never writes a file: TXMLStringWriter hands its buffer to the
+// savegame container. The points, rects and sprites of the data model are
+// written through it by data/xml/model_xml_writer.h.
 #pragma once
 
-#include "data/geometry.h"
-#include "data/sprite.h"
 #include "files/file.h"
 #include "files/memory_buffer.h"
 #include "files/xml_names.h"
@@ -60,18 +59,8 @@ public:
   virtual void WriteFloatList(int id, const std::vector<float>& list);
   // Items T27 with the value in the attribute "int", as the reader takes it.
   virtual void WriteIntList(int id, const std::vector<int32_t>& list);
-  virtual void WritePointList(int id, const std::vector<TPoint>& list);
   // Items T7 with the path in the attribute T26, as the reader takes it.
   virtual void WritePathList(int id, const std::vector<wxFileName>& list);
-  virtual void WriteSpriteList(int id, const std::vector<TSprite>& list);
-  virtual void WriteRectList(int id, const std::vector<TRect>& list);
-  // Name T12, pause T32, path T7, transparency kind T50 and, for a colour
-  // key only, the colour T51; the position as child T8.
-  virtual void WriteSprite(int id, const TSprite& sprite);
-  // T3 top, T4 left, T5 bottom, T6 right, all inclusive.
-  virtual void WriteRect(int id, const TRect& rect);
-  // T1 x, T2 y.
-  virtual void WritePoint(int id, const TPoint& point);
   virtual void WritePathAttribute(int id, const wxFileName& path);
   virtual void BeginElementByName(const wxString& name);
 

@@ -9,7 +9,7 @@
 #include "data/table.h"
 #include "data/table_ids.h"
 #include "data/type_group.h"
-#include "files/project_file_parser.h"
+#include "data/xml/project_file_parser.h"
 #include "files/xml_names.h"
 #include "platform/log.h"
 #include "support/data/old_project.h"

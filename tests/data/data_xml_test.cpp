@@ -1,7 +1,7 @@
 #include "data/data_xml.h"
 
 #include "files/xml_writer.h"
-#include "support/data/xml_name_fixtures.h"
+#include "support/files/xml_name_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "files/key_stream.h"
 #include "files/xml_writer.h"
 #include "platform/log.h"
-#include "support/data/xml_name_fixtures.h"
+#include "support/files/xml_name_fixtures.h"
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>
@@ -31,17 +31,6 @@ protected:
   }
 };
 
-TSprite MakeSprite(int kind)
-{
-  TSprite sprite;
-  sprite.SetName("face");
-  sprite.SetPause(40);
-  sprite.SetPath(wxFileName("pictures/face.png"));
-  sprite.SetTransparency(kind, 0x00FF00);
-  sprite.SetPosition({3, -4});
-  return sprite;
-}
-
 } // namespace
 
 TEST_F(XMLWriter, StartsWithTheDeclarationLine)
@@ -65,7 +54,10 @@ TEST_F(XMLWriter, ElementsNestWithOneTabPerDepthAndCRLF)
   writer.WriteFloatAttribute(301, 0.5f);
   writer.EndStartTag(true);
   writer.OpenElement(302);
-  writer.WritePoint(24, {1, 2});
+  writer.BeginElement(24);
+  writer.WriteIntAttribute(1, 1);
+  writer.WriteIntAttribute(2, 2);
+  writer.EndStartTag(false);
   writer.EndElement(302);
   writer.EndElement(116);
   writer.EndElement(100);
@@ -79,31 +71,6 @@ TEST_F(XMLWriter, ElementsNestWithOneTabPerDepthAndCRLF)
                           "</T100>\r\n");
 }
 
-TEST_F(XMLWriter, RectIsWrittenWithInclusiveEdges)
-{
-  TXMLStringWriter writer;
-  writer.WriteRect(200, {5, 7, 1, 1});
-  writer.WriteRect(201, {10, 20, 30, 40});
-  EXPECT_EQ(Body(writer), "<T200 T3=\"7\" T4=\"5\" T5=\"7\" T6=\"5\"/>\r\n"
-                          "<T201 T3=\"20\" T4=\"10\" T5=\"59\" T6=\"39\"/>\r\n");
-}
-
-TEST_F(XMLWriter, SpriteHasTheColourOnlyForAColourKey)
-{
-  for (int kind : {-1, 0, 1, 2})
-  {
-    TXMLStringWriter writer;
-    writer.WriteSprite(210, MakeSprite(kind));
-    const std::string colour = kind == 1 ? " T51=\"65280\"" : "";
-    EXPECT_EQ(Body(writer), "<T210 T12=\"face\" T32=\"40\" T7=\"pictures/face.png\" T50=\"" +
-                                std::to_string(kind) + "\"" + colour +
-                                ">\r\n"
-                                "\t<T8 T1=\"3\" T2=\"-4\"/>\r\n"
-                                "</T210>\r\n")
-        << kind;
-  }
-}
-
 TEST_F(XMLWriter, ListsOfEveryKind)
 {
   TXMLStringWriter writer;
@@ -113,9 +80,6 @@ TEST_F(XMLWriter, ListsOfEveryKind)
   writer.WriteIntList(302, {7, -1});
   writer.WriteFloatList(303, {1.25f});
   writer.WritePathList(304, {wxFileName("a/b.png")});
-  writer.WritePointList(305, {{1, 2}});
-  writer.WriteRectList(306, {{0, 0, 2, 3}});
-  writer.WriteSpriteList(307, {MakeSprite(0)});
   writer.EndElement(100);
   EXPECT_EQ(Body(writer), "<T100>\r\n"
                           "\t<T300>\r\n"
@@ -134,29 +98,7 @@ TEST_F(XMLWriter, ListsOfEveryKind)
                           "\t<T304>\r\n"
                           "\t\t<T7 T26=\"a/b.png\"/>\r\n"
                           "\t</T304>\r\n"
-                          "\t<T305>\r\n"
-                          "\t\t<T24 T1=\"1\" T2=\"2\"/>\r\n"
-                          "\t</T305>\r\n"
-                          "\t<T306>\r\n"
-                          "\t\t<T22 T3=\"0\" T4=\"0\" T5=\"2\" T6=\"1\"/>\r\n"
-                          "\t</T306>\r\n"
-                          "\t<T307>\r\n"
-                          "\t\t<T29 T12=\"face\" T32=\"40\" T7=\"pictures/face.png\" T50=\"0\">\r\n"
-                          "\t\t\t<T8 T1=\"3\" T2=\"-4\"/>\r\n"
-                          "\t\t</T29>\r\n"
-                          "\t</T307>\r\n"
                           "</T100>\r\n");
-}
-
-TEST_F(XMLWriter, PointAtDepthThree)
-{
-  TXMLStringWriter writer;
-  writer.OpenElement(100);
-  writer.OpenElement(101);
-  writer.OpenElement(102);
-  const uint32_t before = writer.GetTextBuffer().GetLength();
-  writer.WritePoint(24, {-3, 9});
-  EXPECT_EQ(Text(writer).substr(before), "\t\t\t<T24 T1=\"-3\" T2=\"9\"/>\r\n");
 }
 
 TEST_F(XMLWriter, AttributeTextsAreEscaped)
@@ -213,10 +155,8 @@ TEST_F(XMLWriter, XmllintAcceptsAWrittenDocument)
   awkward += wxString::FromUTF8("\xE2\x82\xAC");
   writer.WriteStringAttribute(12, awkward);
   writer.EndStartTag(true);
-  writer.WriteSprite(210, MakeSprite(1));
   writer.WriteIntList(302, {1, 2});
   writer.WritePathList(304, {wxFileName("a&b.png")});
-  writer.WriteRectList(306, {{0, 0, 2, 3}});
   writer.WriteStringList(300, {});
   writer.BeginElementByName("Extra");
   writer.EndStartTag(true);
@@ -237,8 +177,9 @@ TEST_F(XMLWriter, DepthNeverLeavesTheIndentationRange)
   for (int i = 0; i < 12; ++i)
     writer.OpenElement(100);
   const uint32_t before = writer.GetTextBuffer().GetLength();
-  writer.WritePoint(24, {0, 0});
-  EXPECT_EQ(Text(writer).substr(before), std::string(9, '\t') + "<T24 T1=\"0\" T2=\"0\"/>\r\n");
+  writer.BeginElement(24);
+  writer.EndStartTag(false);
+  EXPECT_EQ(Text(writer).substr(before), std::string(9, '\t') + "<T24/>\r\n");
 }
 
 TEST_F(XMLWriter, FinishCompressesAndScramblesAsTheFlagsSay)

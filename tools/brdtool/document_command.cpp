@@ -13,10 +13,10 @@
 #include "tool_command.h"
 
 #include "data/brindlemar_game.h"
+#include "data/xml/project_file_parser.h"
 #include "files/composed_file.h"
 #include "files/composed_file_ref.h"
 #include "files/file.h"
-#include "files/project_file_parser.h"
 #include "files/xml_names.h"
 #include "files/xml_writer.h"
 

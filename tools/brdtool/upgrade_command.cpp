@@ -11,9 +11,9 @@
 #include "tool_command.h"
 
 #include "data/brindlemar_game.h"
+#include "data/xml/project_file_parser.h"
 #include "files/composed_file_ref.h"
 #include "files/container_registry.h"
-#include "files/project_file_parser.h"
 #include "files/xml_names.h"
 #include "files/xml_writer.h"
 

@@ -1,4 +1,4 @@
-#include "support/data/xml_name_fixtures.h"
+#include "support/files/xml_name_fixtures.h"
 
 #include "files/xml_names.h"
 

@@ -1,4 +1,4 @@
-#include "files/project_file_parser.h"
+#include "data/xml/project_file_parser.h"
 
 #include "data/brindlemar.h"
 #include "data/brindlemar_object.h"
