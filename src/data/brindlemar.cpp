@@ -276,43 +276,129 @@ bool TBrindlemar::MoveObject(const TBrindlemarObject& object, int mode)
 
 bool TBrindlemar::IsBeingDeleted(const TObjectId& id) const
 {
-  return Contains(fDeleting, id);
+  return fDeleting.count(id) != 0;
 }
 
-bool TBrindlemar::DeleteObject(const TBrindlemarObject& object)
+// Deleting works from the leaves up: every owned row goes through its parent
+// before the row that owns it leaves its table. Owned trees may be as deep as
+// the data make them (a chain of 10,000 rows each owning the next), so the
+// rows being deleted wait on a work list, not on the stack: the last entry is
+// the row whose fields are walked; a deletion it starts is pushed above it
+// and, when done, hands its result back.
+//
+// A link-list field is scanned from its first link; when the deletion of an
+// owned target succeeds (taking that link out of this very list), the scan
+// starts again at the first link, and every target is tried once. A scan
+// from the front passes over the links it has passed before (plain links
+// and tried targets stay so), and a deletion only takes links out of the
+// list: the links before "passed" are known to be passed over, so the scan
+// resumes there instead of walking them again. The order is that of starting
+// again at the front.
+struct TBrindlemar::TTreeRemoval
 {
-  if (object.IsInvalid() || fClearing || object.GetTableId() == -1 || IsBeingDeleted(object.GetId()))
+  explicit TTreeRemoval(const TBrindlemarObject& object)
+    : row(object)
+    , id(object.GetId())
+  {
+  }
+
+  TBrindlemarObject row;
+  TObjectId id;
+  // What the row's deletion reports to the row that started it: the table's
+  // removal of the row, or the given result.
+  bool reportsTable = true;
+  bool result = false;
+  // The field being walked; in a link list, the link looked at next, the
+  // count of links at the front a scan passes over, the targets tried and
+  // the length of the list when a deletion started from it.
+  size_t field = 0;
+  size_t next = 0;
+  size_t passed = 0;
+  std::unordered_set<TObjectId, TObjectIdHash> tried;
+  size_t lengthBefore = 0;
+  // A deletion started from the link list waits above this row.
+  bool scanWaits = false;
+};
+
+namespace
+{
+
+TLinkList* ListSlot(TDataGroup* group, const TFieldDescription& field)
+{
+  void* slot = group->GetValueSlot(field);
+  return slot == nullptr ? nullptr : &ValueAsLinkList(slot);
+}
+
+} // namespace
+
+bool TBrindlemar::HasSortedLinkRecord(const TLinkRecord& record) const
+{
+  const size_t sorted = fSortedCount == -1 ? fLinkRecords.size() : size_t(fSortedCount);
+  auto end = fLinkRecords.begin() + std::ptrdiff_t(sorted);
+  auto at = std::lower_bound(fLinkRecords.begin(), end, record);
+  return at != end && *at == record;
+}
+
+bool TBrindlemar::BeginDeletion(const TBrindlemarObject& row, bool& result, bool& reportsTable,
+                                const TTreeRemoval* scan)
+{
+  result = false;
+  reportsTable = false;
+  if (row.IsInvalid() || fClearing || row.GetTableId() == -1 || IsBeingDeleted(row.GetId()))
     return false;
-  // A copy on the stack: it becomes empty when the row is gone.
-  TBrindlemarObject row(object);
   TBrindlemarObject parent = row.GetParent();
   if (!parent.IsInvalid())
   {
     // The parent's owned link goes, and the row with it. A link field that
     // holds another row (a parent named by damaged data) is left alone: it
-    // would be cleared whatever it holds.
+    // would be cleared whatever it holds. A parent that does not hold the
+    // owned link (data from a file) must not keep the row alive.
     TDataGroup* parentGroup = parent.ValidDataGroup();
     const TFieldDescription* field = parentGroup->GetTypeGroup()->FindField(row.GetParentField());
-    bool removed = false;
+    TObjectId ownedTarget;
     if (field != nullptr && field->GetValueType() == eValueLink)
     {
       void* slot = parentGroup->GetValueSlot(*field);
       if (slot != nullptr && ValueAsLink(slot).GetTarget() == row.GetId())
-        removed = parentGroup->RemoveLink(row.GetParentField(), row.GetId(), false);
+        result = parentGroup->TakeLink(row.GetParentField(), row.GetId(), false, ownedTarget);
     }
     else
     {
-      removed = parentGroup->RemoveLink(row.GetParentField(), row.GetId(), false);
+      // A scan of the parent's list tries the link at "next"; every link
+      // before it is passed over: a plain link or an owned one to a target
+      // tried before (not this row). Unless the parent holds a plain link
+      // to the row in that list, the link at "next" is the first to it.
+      size_t at = SIZE_MAX;
+      if (scan != nullptr && scan->id == parent.GetId() && scan->passed == scan->next && fSortedCount == -1 &&
+          parentGroup->GetTypeGroup()->GetFields()[scan->field]->GetFieldId() == row.GetParentField() &&
+          !HasSortedLinkRecord({scan->id, row.GetId(), row.GetParentField()}))
+        at = scan->next;
+      result = parentGroup->TakeLink(row.GetParentField(), row.GetId(), false, ownedTarget, at);
     }
-    // A parent that does not hold the owned link (data from a file) must not
-    // keep the row alive.
-    if (!row.IsInvalid() && !IsBeingDeleted(row.GetId()))
-      return RemoveObjectTree(row);
-    return removed;
+    // Without an owned link taken, the row's tree goes all the same and the
+    // table's removal is the result.
+    reportsTable = ownedTarget.IsEmpty();
+    if (!row.IsInvalid() && !IsBeingDeleted(row.GetId()) && GetTable(row.GetTableId()) != nullptr)
+      return true;
+    reportsTable = false;
+    return false;
   }
   if (GetTable(row.GetTableId()) == nullptr)
     return false;
-  return RemoveObjectTree(row);
+  reportsTable = true;
+  return true;
+}
+
+bool TBrindlemar::DeleteObject(const TBrindlemarObject& object)
+{
+  // A copy on the stack: it becomes empty when the row is gone.
+  TBrindlemarObject row(object);
+  bool result = false;
+  bool reportsTable = false;
+  if (!BeginDeletion(row, result, reportsTable))
+    return result;
+  const bool removed = RemoveTrees(row);
+  return reportsTable ? removed : result;
 }
 
 bool TBrindlemar::DeleteOwnedTarget(const TLink& link)
@@ -328,53 +414,121 @@ bool TBrindlemar::DeleteOwnedTarget(const TLink& link)
 bool TBrindlemar::RemoveObjectTree(const TBrindlemarObject& object)
 {
   TBrindlemarObject row(object);
-  if (row.IsInvalid() || IsBeingDeleted(row.GetId()))
+  if (row.IsInvalid() || IsBeingDeleted(row.GetId()) || GetTable(row.GetTableId()) == nullptr)
     return false;
-  TTable* table = GetTable(row.GetTableId());
-  if (table == nullptr)
+  return RemoveTrees(row);
+}
+
+bool TBrindlemar::BeginOwnedTarget(std::vector<std::unique_ptr<TTreeRemoval>>& work, const TLink& link,
+                                   bool& result, const TTreeRemoval* scan)
+{
+  result = false;
+  if (!link.IsOwned())
     return false;
-  // Owned links may form a cycle (data from files): a row being deleted is
-  // not deleted again further down.
-  TIdScope deleting(fDeleting, row.GetId());
-  TDataGroup* group = row.ValidDataGroup();
-  const TTypeGroup* typeGroup = group->GetTypeGroup();
-  for (size_t f = 0; f < typeGroup->GetFields().size(); ++f)
+  TBrindlemarObject target;
+  if (!GetObject(link.GetTarget(), target, false))
+    return false;
+  bool reportsTable = false;
+  if (!BeginDeletion(target, result, reportsTable, scan))
+    return false;
+  auto removal = std::make_unique<TTreeRemoval>(target);
+  removal->reportsTable = reportsTable;
+  removal->result = result;
+  fDeleting.insert(removal->id);
+  work.push_back(std::move(removal));
+  return true;
+}
+
+void TBrindlemar::ContinueScan(TTreeRemoval& removal, bool result)
+{
+  TDataGroup* group = removal.row.ValidDataGroup();
+  const TLinkList* links = ListSlot(group, *group->GetTypeGroup()->GetFields()[removal.field]);
+  const size_t length = links == nullptr ? 0 : links->size();
+  // Links taken out may have stood among those passed over: as many fewer
+  // are known. A list that grew is walked again from the front.
+  if (length > removal.lengthBefore)
+    removal.passed = 0;
+  else
+    removal.passed -= std::min(removal.passed, removal.lengthBefore - length);
+  if (result)
+    removal.next = removal.passed;
+  else
+    ++removal.next;
+}
+
+bool TBrindlemar::RemoveTrees(const TBrindlemarObject& top)
+{
+  std::vector<std::unique_ptr<TTreeRemoval>> work;
+  work.push_back(std::make_unique<TTreeRemoval>(top));
+  fDeleting.insert(work.back()->id);
+  for (;;)
   {
-    const TFieldDescription& field = *typeGroup->GetFields()[f];
+    TTreeRemoval& removal = *work.back();
+    TDataGroup* group = removal.row.IsInvalid() ? nullptr : removal.row.ValidDataGroup();
+    const auto* fields = group == nullptr ? nullptr : &group->GetTypeGroup()->GetFields();
+    if (fields == nullptr || removal.field >= fields->size())
+    {
+      // Everything the row owns is gone: the row leaves its table.
+      bool removed = false;
+      if (TTable* table = GetTable(removal.id.tableId))
+      {
+        if (fRemovalObserver)
+          fRemovalObserver(removal.id);
+        removed = table->Remove(removal.row);
+      }
+      fDeleting.erase(removal.id);
+      const bool result = removal.reportsTable ? removed : removal.result;
+      work.pop_back();
+      if (work.empty())
+        return result;
+      TTreeRemoval& waiting = *work.back();
+      if (waiting.scanWaits)
+      {
+        waiting.scanWaits = false;
+        ContinueScan(waiting, result);
+      }
+      continue;
+    }
+
+    const TFieldDescription& field = *(*fields)[removal.field];
     if (field.GetValueType() == eValueLink)
     {
+      // The result does not matter: the walk goes on with the next field.
+      ++removal.field;
+      bool result = false;
       if (void* slot = group->GetValueSlot(field))
-        DeleteOwnedTarget(TLink(ValueAsLink(slot)));
+        BeginOwnedTarget(work, TLink(ValueAsLink(slot)), result);
+      continue;
     }
-    else if (field.GetValueType() == eValueLinkList)
+    const TLinkList* links = field.GetValueType() == eValueLinkList ? ListSlot(group, field) : nullptr;
+    auto passedOver = [&](const TLink& link)
+    { return !link.IsOwned() || removal.tried.count(link.GetTarget()) != 0; };
+    if (links != nullptr)
+      while (removal.passed < removal.next && removal.passed < links->size() &&
+             passedOver((*links)[removal.passed]))
+        ++removal.passed;
+    if (links == nullptr || removal.next >= links->size())
     {
-      // Each deletion takes its link out of this list: start again at the
-      // front after one, trying every target once.
-      std::vector<TObjectId> tried;
-      size_t i = 0;
-      for (;;)
-      {
-        void* slot = group->GetValueSlot(field);
-        if (slot == nullptr)
-          break;
-        const TLinkList& links = ValueAsLinkList(slot);
-        if (i >= links.size())
-          break;
-        const TLink link = links[i];
-        if (link.IsOwned() && !Contains(tried, link.GetTarget()))
-        {
-          tried.push_back(link.GetTarget());
-          if (DeleteOwnedTarget(link))
-          {
-            i = 0;
-            continue;
-          }
-        }
-        ++i;
-      }
+      ++removal.field;
+      removal.next = 0;
+      removal.passed = 0;
+      removal.tried.clear();
+      continue;
     }
+    const TLink link = (*links)[removal.next];
+    if (passedOver(link))
+    {
+      ++removal.next;
+      continue;
+    }
+    removal.tried.insert(link.GetTarget());
+    removal.lengthBefore = links->size();
+    bool result = false;
+    if (BeginOwnedTarget(work, link, result, &removal))
+      removal.scanWaits = true;
+    else
+      ContinueScan(removal, result);
   }
-  return table->Remove(row);
 }
 
 TBrindlemarObject& TBrindlemar::CopyObject(TBrindlemarObject& created, const TBrindlemarObject& source,

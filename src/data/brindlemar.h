@@ -9,8 +9,10 @@
 #include "data/object_id.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include <wx/filename.h>
@@ -118,6 +120,12 @@ public:
   bool RemoveObjectTree(const TBrindlemarObject& object);
   // DeleteObject on the target of an owned link that exists.
   bool DeleteOwnedTarget(const TLink& link);
+  // Told the id of each row a deletion removes from its table, in the order
+  // the rows go (for tests and tools that follow deletions); none by default.
+  void SetRemovalObserver(std::function<void(const TObjectId&)> observer)
+  {
+    fRemovalObserver = std::move(observer);
+  }
   // A deep copy under the parent's field, the top copy at the end of the
   // parent's list.
   TBrindlemarObject& CopyObject(TBrindlemarObject& created, const TBrindlemarObject& source,
@@ -201,8 +209,31 @@ private:
     wxString pluralName;
   };
 
+  // A row on the work list of a deletion (data/brindlemar.cpp).
+  struct TTreeRemoval;
+
   const TNames* GetNames(int tableId, bool report) const;
   bool IsBeingDeleted(const TObjectId& id) const;
+  // DeleteObject up to the removal of the row's tree: refuses (false), or
+  // takes the row's link from its parent and tells whether the tree goes;
+  // result is what DeleteObject reports unless reportsTable is set, when it
+  // reports the table's removal of the row.
+  // A scan that starts the deletion may tell where the first link to the
+  // row stands in the list of the parent being scanned.
+  bool BeginDeletion(const TBrindlemarObject& row, bool& result, bool& reportsTable,
+                     const TTreeRemoval* scan = nullptr);
+  // An equal record exists (searched in the sorted records only).
+  bool HasSortedLinkRecord(const TLinkRecord& record) const;
+  // Removes the row's tree from the leaves up, with a work list instead of
+  // recursion; the row is valid, not being deleted and has a table.
+  bool RemoveTrees(const TBrindlemarObject& row);
+  // Puts the deletion of an owned link's target on the work list, as
+  // DeleteOwnedTarget would start it; false when it ended at once (with
+  // result).
+  bool BeginOwnedTarget(std::vector<std::unique_ptr<TTreeRemoval>>& work, const TLink& link, bool& result,
+                        const TTreeRemoval* scan = nullptr);
+  // A deletion started from a link-list scan ended with result.
+  void ContinueScan(TTreeRemoval& removal, bool result);
 
   int32_t fDataVersion;
   int32_t fProjectT53 = -1;
@@ -218,10 +249,12 @@ private:
   std::map<wxString, int> fPluralNames;
   std::vector<std::unique_ptr<TNames>> fNames;
   // The rows being deleted and the sources being copied, so that owned links
-  // that form a cycle end the recursion; the rows a copy created.
-  std::vector<TObjectId> fDeleting;
+  // that form a cycle end the deletion or the recursion; the rows a copy
+  // created.
+  std::unordered_set<TObjectId, TObjectIdHash> fDeleting;
   std::vector<TObjectId> fCopying;
   std::vector<TObjectId> fCopied;
+  std::function<void(const TObjectId&)> fRemovalObserver;
 };
 
 // Frees the process-wide tables of the data model at shut-down: the XML

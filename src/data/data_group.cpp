@@ -261,6 +261,19 @@ bool TDataGroup::SetLinkAny(int fieldId, bool notify)
 
 bool TDataGroup::RemoveLink(int fieldId, const TObjectId& target, bool notify)
 {
+  // The container outlives this data group, which a listener may destroy.
+  TBrindlemar* container = fContainer;
+  TObjectId removedTarget;
+  if (!TakeLink(fieldId, target, notify, removedTarget))
+    return false;
+  DeleteRemovedTarget(container, removedTarget);
+  return true;
+}
+
+bool TDataGroup::TakeLink(int fieldId, const TObjectId& target, bool notify, TObjectId& removedTarget,
+                          size_t at)
+{
+  removedTarget = TObjectId();
   if (target.IsEmpty())
     return false;
   const TFieldDescription& field = fTypeGroup->GetField(fieldId);
@@ -271,10 +284,6 @@ bool TDataGroup::RemoveLink(int fieldId, const TObjectId& target, bool notify)
   if (slot == nullptr)
     return false;
 
-  // The container outlives this data group, which a listener or the
-  // deletion may destroy.
-  TBrindlemar* container = fContainer;
-  TObjectId removedTarget;
   if (type == eValueLink)
   {
     TLink& current = ValueAsLink(slot);
@@ -295,8 +304,10 @@ bool TDataGroup::RemoveLink(int fieldId, const TObjectId& target, bool notify)
   else
   {
     TLinkList& list = ValueAsLinkList(slot);
-    auto it =
-        std::find_if(list.begin(), list.end(), [&](const TLink& link) { return link.GetTarget() == target; });
+    auto it = at < list.size() && list[at].GetTarget() == target
+                  ? list.begin() + std::ptrdiff_t(at)
+                  : std::find_if(list.begin(), list.end(),
+                                 [&](const TLink& link) { return link.GetTarget() == target; });
     if (it == list.end())
       return false;
     const TLink held = *it;
@@ -306,7 +317,6 @@ bool TDataGroup::RemoveLink(int fieldId, const TObjectId& target, bool notify)
     else
       DropLinkRecord(held);
   }
-  DeleteRemovedTarget(container, removedTarget);
   return true;
 }
 

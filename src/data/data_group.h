@@ -110,6 +110,12 @@ public:
   // the target owns. False for the target {-1, -1}, a missing list entry and
   // other field types.
   bool RemoveLink(int fieldId, const TObjectId& target, bool notify);
+  // RemoveLink without the deletion: an owned link taken out leaves its
+  // target in ownedTarget (else {-1, -1}) for the caller to delete. In a
+  // link list, at names the position of the first link to the target when
+  // the caller knows it (the list is then not searched).
+  bool TakeLink(int fieldId, const TObjectId& target, bool notify, TObjectId& ownedTarget,
+                size_t at = SIZE_MAX);
   // For a row being deleted: removes the plain link to it from a link field
   // (which then holds no target) or the first plain link to it from a link
   // list. Nobody is told, nothing is deleted; the caller drops the records.

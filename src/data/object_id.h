@@ -4,7 +4,9 @@
 #pragma once
 
 #include <compare>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 
 struct TObjectId
 {
@@ -26,3 +28,12 @@ struct TObjectId
 
 // The id of the game object.
 constexpr TObjectId GAME_OBJECT_ID{1, -1};
+
+// Hashes an id for unordered containers.
+struct TObjectIdHash
+{
+  size_t operator()(const TObjectId& id) const noexcept
+  {
+    return std::hash<uint64_t>{}(uint64_t(uint32_t(id.tableId)) << 32 | uint32_t(id.objectId));
+  }
+};

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -148,6 +151,50 @@ TEST_F(Brindlemar, DeletingCascadesThroughOwnedObjects)
   owned.Delete();
   EXPECT_TRUE(owned.IsInvalid());
   EXPECT_FALSE(ValueAsLink(kept.ValidDataGroup()->GetValue(eNodeOwnedLink, eValueLink)).HasTarget());
+}
+
+TEST_F(Brindlemar, DeletionRemovesOwnedRowsLeavesFirstInFieldAndListOrder)
+{
+  // root owns, in its children list: a (owning a1), a row that does not
+  // exist, b (owning b1, and b2 which owns b2o through its link field), e
+  // (whose parent, as damaged data says, is the game object) and c; then d
+  // (owning d1) through its owned link field. b1 owns root back.
+  TBrindlemarObject root = fGame.AddNode("root");
+  TBrindlemarObject a = fGame.AddChild(root, eTestLeaves, eNodeChildren, "a");
+  fGame.AddChild(a, eTestLeaves, eLeafChildren, "a1");
+  root.ValidDataGroup()->SetOwnedLink(eNodeChildren, TObjectId(77, eTestNodes), false);
+  TBrindlemarObject b = fGame.AddChild(root, eTestNodes, eNodeChildren, "b");
+  TBrindlemarObject b1 = fGame.AddChild(b, eTestLeaves, eNodeChildren, "b1");
+  TBrindlemarObject b2 = fGame.AddChild(b, eTestNodes, eNodeChildren, "b2");
+  fGame.AddChild(b2, eTestNodes, eNodeOwnedLink, "b2o");
+  TBrindlemarObject e = fGame.AddNode("e");
+  root.ValidDataGroup()->SetOwnedLink(eNodeChildren, e.GetId(), false);
+  fGame.AddChild(root, eTestLeaves, eNodeChildren, "c");
+  TBrindlemarObject d = fGame.AddChild(root, eTestNodes, eNodeOwnedLink, "d");
+  fGame.AddChild(d, eTestLeaves, eNodeChildren, "d1");
+  b1.ValidDataGroup()->SetOwnedLink(eLeafChildren, root.GetId(), false);
+  TBrindlemarObject kept = fGame.AddNode("kept");
+  kept.SetLink(eNodeLinks, b2, false);
+
+  std::map<std::pair<int, int>, std::string> names;
+  for (int table : {eTestNodes, eTestLeaves})
+  {
+    TBrindlemarObjectList rows;
+    fGame.GetObjects(table, rows, false);
+    for (const TBrindlemarObject& row : rows)
+      names[{row.GetTableId(), row.GetObjectId()}] = row.GetName().ToStdString();
+  }
+  std::vector<std::string> order;
+  fGame.SetRemovalObserver([&](const TObjectId& id) { order.push_back(names[{id.tableId, id.objectId}]); });
+
+  EXPECT_TRUE(fGame.DeleteObject(root));
+  EXPECT_EQ(order,
+            (std::vector<std::string>{"a1", "a", "b1", "b2o", "b2", "b", "e", "c", "d1", "d", "root"}));
+  EXPECT_EQ(fGame.GetObjectCount(eTestNodes), 1);
+  EXPECT_EQ(fGame.GetObjectCount(eTestLeaves), 0);
+  EXPECT_EQ(kept.GetListSize(eNodeLinks), 0);
+  EXPECT_EQ(fGame.GetGameObject().GetListSize(eGameChildren), 1);
+  EXPECT_EQ(CheckLinkRecords(fGame), "");
 }
 
 TEST_F(Brindlemar, DeletionsThatAreRefused)
