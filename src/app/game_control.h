@@ -1,28 +1,63 @@
 // The game control: the one master control of the running game. It opens
 // the game data file (a packed data container or a plain project data
-// file), loads the game with the loading screen, chooses the language, and
-// runs the game's per-frame update and input. The scenes, characters,
-// interfaces, actions, scripts and sounds it drives come with their own
-// parts of the player; until they are there the game control loads the
-// game, keeps the loaded data, and paints what the master control owns.
+// file), loads the game with the loading screen, chooses the language,
+// registers the cursors and sets the running game up: the start scene, the
+// characters with the current one, the interface panels, fonts, key
+// bindings and definition scripts. It owns the scene object, the
+// characters, the displayed texts, the dialog display, the key bindings and
+// the debug console, runs the per-frame update in its fixed order, keeps the
+// scene view scrolled after the scroll character and balances the step
+// sounds.
+//
+// Exactly one game control exists at a time; GetGameControl reaches it.
 #pragma once
 
 #include "app/master_control.h"
+#include "data/brindlemar_object.h"
+#include "scene/dialog.h"
+#include "scene/scene.h"
+#include "scripting/console.h"
 
 #include <wx/filename.h>
 #include <wx/string.h>
+
+#include <memory>
+#include <vector>
+
+class TGCharacter;
+class TManagedObject;
+class THInterface;
+class THText;
+
+// A key bound to an action of the game (game field 318).
+struct TKeyBinding
+{
+  // The key's Unicode character, else its key code; releases 10000 higher.
+  int keyCode = 0;
+  // The action may start while a text runs (it skips texts or fades the
+  // object markers out).
+  bool usableWhileTexts = false;
+  // The Actions row to start.
+  TBrindlemarObject action;
+};
 
 class TGameControl : public TMasterControl
 {
 public:
   // Creates the game data container (and, through the master control, the
-  // cursor control, loading control, sound system and font manager).
+  // cursor control, loading control, sound system and font manager) and
+  // becomes the process's game control.
   TGameControl();
+  // Takes the running game apart: animations, 3D models, actions, texts,
+  // characters, key bindings, part containers, interface panels and action
+  // areas; the game data container only when it was not handed over.
   ~TGameControl() override;
 
   // The game's secrets: the identifier the container passwords are derived
   // from. Set by start-up before the game data is opened.
   void SetGameIdentifier(const wxString& identifier) { fGameIdentifier = identifier; }
+
+  // ---- Opening and starting a game ----
 
   // Finds and opens the game data file, reads the game object and the
   // Loadings table, prepares the savegame folder, the loading-screen
@@ -33,31 +68,111 @@ public:
   // when the file name is empty, the container does not open, the data file
   // is missing or cannot be read.
   bool OpenGameData(wxString& path, wxString& password, bool perUser);
-  // Loads the whole game data with the loading screen, then chooses the
-  // language ("" : the game's current language; no match: the first
-  // language row). Logs "Error loading game data from file '%s'" on
-  // failure.
+  // Loads the whole game data with the loading screen, chooses the language
+  // ("" : the game's current language; no match: the first language row),
+  // registers the cursors and sets the game up (InitGame); the scene then
+  // replaces the loading screen. Logs "Error loading game data from file
+  // '%s'" or "Failed to initialize game." on failure.
   bool LoadGame(const wxString& path, const wxString& password, const wxString& language);
-
-  // Key input: a key press and a key release (both codes with 10000 added
-  // when not 0, then handed on as a key press).
-  void OnKey(int unicode, int symbol, int modifiers) override;
-  void OnKeyUp(int unicode, int symbol, int modifiers);
-
+  // The start scene, the scroll state, the action areas, the characters,
+  // the interface panels, fonts, key bindings, definition scripts and the
+  // console's size. False when the characters cannot be created.
+  bool InitGame();
+  // One character per Characters row, placed at its start object; the
+  // start character (game field 303) becomes the current and the scroll
+  // character. Logs "There must be at least one character for a valid
+  // game." or "An active character must be defined for a valid game." and
+  // returns false.
+  bool CreateCharacters();
+  // Hands every Fonts row to the font manager.
+  void LoadFonts();
+  // Runs the definition scripts (type 1) of GameScripts in list order, each
+  // "<br/>" made a line break.
+  void RunDefinitionScripts();
   // Stops all sounds and shows the start scene.
   void EnterStartScene();
-  // Starts the game's start action.
+  // Starts the game's start action and steps the running actions once, so
+  // that its first parts run before the first frame.
   void RunStartAction();
+  // Builds the key bindings from the actions of game field 318.
+  void BuildKeyBindings();
 
   // ---- The master control's game part ----
+  // The per-frame update, in its fixed order (see the steps below).
   void Update() override;
-  bool PaintDialog() override { return false; }
-  bool PaintTexts() override { return false; }
-  void PaintConsole() override {}
+  // Paints the dialog display; false when no dialog runs.
+  bool PaintDialog() override;
+  // Removes ended background texts, paints the background texts and the
+  // running blocking text in scene coordinates; true when the blocking text
+  // was painted.
+  bool PaintTexts() override;
+  void PaintConsole() override;
   void OnMouseDown(const TPoint&, int) override {}
   void OnMouseMove(const TPoint&) override {}
   void OnMouseUp(const TPoint&, int) override {}
   void OnMouseHold(const TPoint&) override {}
+  // Key input: a key press and a key release (both codes with 10000 added
+  // when not 0, then handed on as a key press).
+  void OnKey(int unicode, int symbol, int modifiers) override;
+  void OnKeyUp(int unicode, int symbol, int modifiers);
+  // The mouse move again at the last known position.
+  void RepeatMouseMove();
+
+  // ---- Scrolling of the scene view ----
+  // Follows a scroll request (game fields 471, 472) or the scroll character
+  // (game field 561); true when the view moved by a step this frame.
+  virtual bool UpdateScrolling();
+  // Starts following scrolls when the character (a Characters row) is the
+  // scroll character and close to the view's edges.
+  void CheckScrollToCharacter(const TBrindlemarObject& character);
+  // Centres the view on the current character when it stands in the shown
+  // scene.
+  void CenterOnCharacter();
+  // Jumps to the scroll target at once.
+  void ApplyScrollPosition();
+  // Pixels per millisecond: GameScrollSpeed / 1000.
+  float GetScrollSpeed() const { return fScrollSpeed; }
+
+  // ---- Texts, dialog, interface panels, current character ----
+  // 7. of the update: the running texts advance; an ended blocking text
+  // goes.
+  virtual void UpdateTexts();
+  void DeleteAllTexts();
+  void EndCurrentText();
+  void CreateInterfaces();
+  void RefreshCharacterInterfaces();
+  void UpdateShownInterfaces();
+  void SyncActiveCommand();
+  // Lays out the shown panels and the scene's visible area.
+  void ArrangeInterfaces(bool moving, THInterface* panel);
+  // Makes the character current and shows its scene (or the given one).
+  void SetCurrentCharacter(const TBrindlemarObject& character, bool show, const TBrindlemarObject& scene);
+  // Forgets the object under the cursor, the used item and the saved
+  // object.
+  void ResetInteraction();
+
+  // ---- Look-ups ----
+  THScene& GetScene() { return fScene; }
+  TGCharacter* GetCurrentCharacter() const { return fCurrentCharacter; }
+  TGCharacter* GetScrollCharacter() const { return fScrollCharacter; }
+  // The characters, owned by the game control.
+  std::vector<TGCharacter*>& GetCharacters() { return fCharacters; }
+  // The running dialog (empty when none).
+  TBrindlemarObject GetDialog() const { return fDialog; }
+  bool IsLoadingSavegame() const { return fLoadingSavegame; }
+  // The character of the data object; null for an invalid handle or when
+  // none matches.
+  TGCharacter* FindCharacter(const TBrindlemarObject& object) const;
+  // FindCharacter, else the current character.
+  TGCharacter* FindCharacterOrCurrent(const TBrindlemarObject& object) const;
+  // The scene's object for it, else the character, else what the first
+  // shown interface panel finds; null when none.
+  TManagedObject* FindManagedObject(const TBrindlemarObject& object);
+  const std::vector<TKeyBinding>& GetKeyBindings() const { return fKeyBindings; }
+  TConsole& GetConsole() { return fConsole; }
+
+  // The script function called at the end of every update; empty for none.
+  void SetMainLoopHandler(const wxString& name) { fMainLoopHandler = name; }
 
   // Hands the game data container over (shut-down deletes it after the
   // script state is closed); the destructor deletes it when it was kept.
@@ -68,9 +183,70 @@ public:
   // the data file.
   const wxString& GetSavegameFolder() const { return fSavegameFolder; }
 
+protected:
+  // ---- The steps of the update, in the order Update runs them ----
+  // 2. Re-balances the step sounds of the shown scene's characters, at
+  // most every 500 ms.
+  virtual void UpdateStepSounds();
+  // 3. The idle animations of the shown scene's characters.
+  virtual void UpdateIdleAnimations();
+  // 4. The active animations.
+  virtual void StepAnimations();
+  // 5. One walking step and the following logic of every character, unless
+  // a menu is shown.
+  virtual void StepCharacters();
+  // 6. The cursor's active or inactive look.
+  virtual void UpdateCursorLook();
+  // 8. One step of every running action.
+  virtual void StepActions();
+  // 9. Unless the scene is changing: the finished actions go.
+  virtual void RemoveActions();
+  // 10. EdgeScroll (the master control's). 11. The scene's draw list and
+  // marker fade.
+  virtual void UpdateSceneDrawing();
+  // 12. The sound system's update and fade step.
+  virtual void UpdateSound();
+  // 13. Textures for the pictures the preloader threads have finished.
+  virtual void CreatePreloadedTextures();
+  // 14. A trim of the sprite cache when its count of released pictures
+  // changed.
+  virtual void TrimSpriteCache();
+  // 15. The script's main-loop handler.
+  virtual void CallMainLoopHandler();
+
+  void SetScrollCharacter(TGCharacter* character) { fScrollCharacter = character; }
+
 private:
-  wxString fGameIdentifier;
+  bool IsInShownScene(const TGCharacter* character) const;
+  // The scroll character's bounds; a rectangle narrower or lower than 1
+  // becomes (position x, position y, 0, 0).
+  TRect GetScrollCharacterBounds() const;
+
+  TGCharacter* fScrollCharacter = nullptr;
+  THScene fScene;
+  TGCharacter* fCurrentCharacter = nullptr;
+  std::vector<TGCharacter*> fCharacters;
+  TGCharacter* fArrangedCharacter = nullptr;
+  THText* fBlockingText = nullptr;
+  std::vector<THText*> fBackgroundTexts;
+  std::vector<THText*> fObjectTexts;
+  TGDialog fDialog;
+  TPoint fLastMouse{0, 0};
+  std::unique_ptr<std::vector<TBrindlemarObject>> fEnteredInterfaces;
+  std::vector<TKeyBinding> fKeyBindings;
+  wxString fMainLoopHandler;
+  TConsole fConsole;
   wxFileName fDataFileName;
+  bool fLoadingSavegame = false;
+  int fSpriteCacheCount = 0;
+
+  TStopwatch fScrollStopwatch;
+  TStopwatch fStepSoundStopwatch;
+
+  wxString fGameIdentifier;
   wxString fSavegameFolder;
   bool fPerUser = false;
 };
+
+// The game control of the process; null while none exists.
+TGameControl* GetGameControl();

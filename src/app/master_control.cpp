@@ -320,3 +320,9 @@ void TMasterControl::DeleteLoadingControl()
   delete fLoadingControl;
   fLoadingControl = nullptr;
 }
+
+void TMasterControl::ReplaceSound(TSoundInterface* sound)
+{
+  delete fSound;
+  fSound = sound;
+}

@@ -16,6 +16,7 @@
 #include "data/stopwatch.h"
 #include "files/signal_slot.h"
 #include "graphics/paint_control.h"
+#include "scene/cursor_target.h"
 
 #include <wx/string.h>
 
@@ -111,7 +112,7 @@ public:
   void PaintInterfaces();
   // Once per update: scrolls a scrollable scene while the mouse stands in
   // the edge zone.
-  void EdgeScroll();
+  virtual void EdgeScroll();
   // Plays a movie (kind 2 stops all sounds first, kind 1 resumes them
   // afterwards, others pause them); false without a path, with videos
   // disabled, or when the movie does not play.
@@ -123,6 +124,7 @@ public:
   void DiscardPendingClick() { fDiscardClick = true; }
   bool TakeDiscardClick();
   TCursorControl* GetCursorControl() const { return fCursorControl; }
+  TCursorTarget& GetCursorTarget() { return fCursorTarget; }
   TLoadingControl* GetLoadingControl() const { return fLoadingControl; }
   TSoundInterface* GetSound() const { return fSound; }
   TFontManager* GetFontManager() const { return fFontManager; }
@@ -144,14 +146,16 @@ public:
 
   // The scene's paint control and the interface lists the frame paints;
   // the game control sets them.
-  void SetScene(TPaintControl* scene) { fScene = scene; }
-  TPaintControl* GetScene() const { return fScene; }
+  void SetContentControl(TPaintControl* scene) { fScene = scene; }
+  TPaintControl* GetContentControl() const { return fScene; }
   std::vector<TPaintControl*>& GetInterfaces() { return fInterfaces; }
   std::vector<TPaintControl*>& GetShownInterfaces() { return fShownInterfaces; }
 
 protected:
   // Deletes the loading control (loading has ended).
   void DeleteLoadingControl();
+  // Replaces the sound system by another one, owned from then on.
+  void ReplaceSound(TSoundInterface* sound);
 
   // Created and owned by the game control.
   TBrindlemarGame* fGameData = nullptr;
@@ -169,6 +173,7 @@ private:
   wxString fMouseHandler;
   std::vector<int> fMouseHandlerKinds;
   wxString fActionTextHook;
+  TCursorTarget fCursorTarget;
   std::vector<TPaintControl*> fInterfaces;
   std::vector<TPaintControl*> fShownInterfaces;
   TPaintControl* fScene = nullptr;

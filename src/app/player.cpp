@@ -14,6 +14,7 @@
 #include "platform/log_file.h"
 #include "platform/single_instance.h"
 #include "platform/user_folders.h"
+#include "scripting/lua_host.h"
 
 #include <libxml/parser.h>
 #include <wx/filefn.h>
@@ -216,6 +217,7 @@ bool InitPlayer(TWindowSize& windowSize, TWindowSize& gameSize, int argc, char**
   }
   if (settings.videosDisabled)
     control.SetVideosEnabled(false);
+  StartLuaHost(control.GetGameData());
 
   const TPoint size = game.GetPoint(GameSize);
   gameSize.width = size.x;
@@ -279,8 +281,9 @@ void ShutdownPlayer()
     delete state.gameControl;
     state.gameControl = nullptr;
   }
-  // The script commands and the script state close here once the scripts
-  // run; then the data model's process-wide tables go, before the game data.
+  // The script state closes; then the data model's process-wide tables go,
+  // before the game data.
+  CloseLuaHost();
   ReleaseDataModelTables();
   delete gameData;
   if (TGraphicsInterface* renderer = TGraphicsInterface::GetRenderer(); renderer != nullptr)

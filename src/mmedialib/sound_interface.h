@@ -40,6 +40,19 @@ public:
   virtual bool IsPlaying(const wxString& name);
   // One frame of the running sounds and fades.
   virtual void Update() {}
+  // One step of the volume fades (finishNow: the fades end at their
+  // targets).
+  virtual void FadeStep(bool finishNow) { (void)finishNow; }
+  // Changes the volume (0 to 100, scaled by the kind's volume) and the
+  // balance (-100 left to 100 right) of a playing sound; a sound that does
+  // not play is left alone.
+  virtual void SetVolumeAndBalance(const wxString& name, int volume, int balance, int kind)
+  {
+    (void)name;
+    (void)volume;
+    (void)balance;
+    (void)kind;
+  }
 
   // While disabled PlaySound plays nothing ("nosounds").
   void SetDisabled(bool disabled) { fDisabled = disabled; }

@@ -81,9 +81,10 @@ TEST_F(GameControl, TheContainerOpensWithTheDerivedPasswordAtItsLastEntry)
   wxString password;
   ASSERT_TRUE(control.OpenGameData(path, password, true));
   EXPECT_TRUE(IsContainerMode());
-  EXPECT_EQ(path, Utf8(Container()) + "#v#-01#00002#");
+  // The pictures bar, hall and loading come first, the project data last.
+  EXPECT_EQ(path, Utf8(Container()) + "#v#-01#00003#");
   EXPECT_FALSE(password.empty());
-  EXPECT_TRUE(control.GetLoadingDescription().background.GetPath().GetFullPath().EndsWith("#v#-01#00001#"));
+  EXPECT_TRUE(control.GetLoadingDescription().background.GetPath().GetFullPath().EndsWith("#v#-01#00002#"));
 
   // A game file with the extension "exe" is a container too.
   const std::string exe = packed->Path() + "/copy.exe";
@@ -92,7 +93,7 @@ TEST_F(GameControl, TheContainerOpensWithTheDerivedPasswordAtItsLastEntry)
   other.SetGameIdentifier("VELMARCH7");
   wxString exePath = Utf8(exe);
   EXPECT_TRUE(other.OpenGameData(exePath, password, true));
-  EXPECT_EQ(exePath, Utf8(exe) + "#v#-01#00002#");
+  EXPECT_EQ(exePath, Utf8(exe) + "#v#-01#00003#");
 }
 
 TEST_F(GameControl, GameFilesThatDoNotOpen)
@@ -156,9 +157,9 @@ TEST_F(GameControl, LoadingPaintsTheProgressAndChoosesTheLanguage)
     TBrindlemarObject english;
     ASSERT_TRUE(game.GetGameData()->FindObjectByName("English", eLanguages, english));
     EXPECT_EQ(GetCurrentLanguage(), english.GetId().objectId) << language;
-    // The finished loading screen stays until a scene is shown.
-    ASSERT_NE(game.GetLoadingControl(), nullptr);
-    EXPECT_EQ(game.GetLoadingControl()->GetBarPicture().GetImageWidth(), 500);
+    // Loading has ended: the scene replaces the loading screen.
+    EXPECT_EQ(game.GetLoadingControl(), nullptr);
+    EXPECT_EQ(game.GetContentControl(), &game.GetScene());
     wxSetWorkingDirectory(fWorkingFolder);
   }
 }

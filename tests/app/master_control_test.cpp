@@ -92,7 +92,7 @@ protected:
     game = control.GetGameData()->GetGameObject();
     control.GetGameData()->CreateObject(sceneRow, eScenes, game, GameScenes);
     game.SetLink(GameCurrentScene, sceneRow, false);
-    control.SetScene(&scene);
+    control.SetContentControl(&scene);
     control.GetShownInterfaces() = {&first, &second};
   }
 
@@ -158,12 +158,12 @@ TEST_F(MasterControl, AFramePaintsItsLayersInOrder)
     EXPECT_EQ(TPaintControl::GetCurrent(), &control) << c.name;
   }
   // Without a scene the loading screen stands in for it.
-  control.SetScene(nullptr);
+  control.SetContentControl(nullptr);
   control.log.clear();
   graphics.ClearCalls();
   control.PaintFrame(true);
   EXPECT_EQ(control.log, (std::vector<std::string>{"second", "first", "console"}));
-  control.SetScene(&scene);
+  control.SetContentControl(&scene);
   scene.SetVisible(true);
 
   // The message paints the same frame without beginning or ending it.

@@ -303,24 +303,36 @@ TEST_F(Player, BannerLoadTimeWindowScreenshotAndSecondInstance)
   EXPECT_EQ(window.width, 640);
   EXPECT_EQ(window.height, 480);
 
-  // The window shows the loading picture with the bar over it.
+  // When loading has finished the start scene replaces the loading screen:
+  // the window shows the hall's picture, not the loading picture.
+  TRgbaImage hall;
+  TRgbaImage loading;
+  ASSERT_TRUE(DecodePicture(SourcePath("games/sample/pictures/hall.png"), hall));
+  ASSERT_TRUE(DecodePicture(SourcePath("games/sample/pictures/loading.png"), loading));
+  const std::vector<std::pair<int, int>> points = {{5, 5}, {320, 200}, {630, 470}, {62, 392}, {150, 410}};
   const std::string shot = fHome.File("shot.png");
-  ASSERT_TRUE(
-      RunShell("DISPLAY=" + server.Display() + " import -window " + window.id + " " + ShellQuote(shot)));
   TRgbaImage screen;
-  TRgbaImage background;
-  TRgbaImage bar;
-  ASSERT_TRUE(DecodePicture(shot, screen));
-  ASSERT_TRUE(DecodePicture(SourcePath("games/sample/pictures/loading.png"), background));
-  ASSERT_TRUE(DecodePicture(SourcePath("games/sample/pictures/bar.png"), bar));
-  ASSERT_EQ(screen.width, 640);
-  ASSERT_EQ(screen.height, 480);
-  for (const auto& [x, y] :
-       std::vector<std::pair<int, int>>{{5, 5}, {320, 200}, {630, 470}, {62, 392}, {10, 412}})
-    EXPECT_EQ(screen.At(x, y) & 0xffffff, background.At(x, y) & 0xffffff) << x << "," << y;
-  // The bar lies at (70, 400) and has grown while the game loaded.
-  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{71, 401}, {150, 410}, {300, 420}})
-    EXPECT_EQ(screen.At(x, y) & 0xffffff, bar.At(x - 70, y - 400) & 0xffffff) << x << "," << y;
+  const auto end = std::chrono::steady_clock::now() + kTimeout;
+  bool showsHall = false;
+  while (!showsHall && std::chrono::steady_clock::now() < end)
+  {
+    ASSERT_TRUE(
+        RunShell("DISPLAY=" + server.Display() + " import -window " + window.id + " " + ShellQuote(shot)));
+    ASSERT_TRUE(DecodePicture(shot, screen));
+    ASSERT_EQ(screen.width, 640);
+    ASSERT_EQ(screen.height, 480);
+    showsHall = true;
+    for (const auto& [x, y] : points)
+      showsHall = showsHall && (screen.At(x, y) & 0xffffff) == (hall.At(x, y) & 0xffffff);
+    if (!showsHall)
+      std::this_thread::sleep_for(100ms);
+  }
+  EXPECT_TRUE(showsHall) << "the start scene replaces the loading screen";
+  for (const auto& [x, y] : points)
+  {
+    EXPECT_EQ(screen.At(x, y) & 0xffffff, hall.At(x, y) & 0xffffff) << x << "," << y;
+    EXPECT_NE(screen.At(x, y) & 0xffffff, loading.At(x, y) & 0xffffff) << x << "," << y;
+  }
 
   // A second copy for the same user returns at once.
   const auto before = std::chrono::steady_clock::now();

@@ -1,0 +1,51 @@
+// The sample game for tests of the running game: a copy of games/sample in
+// a temporary folder whose project file may be changed by text edits (a
+// field value, a removed row), opened and loaded into a game control the
+// way start-up does it. Loading makes the game's folder the current
+// directory; the copy restores the previous one when it goes.
+//
+// Also a sound system that records what the game control asks of it.
+#pragma once
+
+#include "mmedialib/sound_interface.h"
+#include "support/test_paths.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+class TGameControl;
+
+class TSampleGameCopy
+{
+public:
+  // Each edit replaces the first occurrence of a text of the project file.
+  explicit TSampleGameCopy(const std::vector<std::pair<std::string, std::string>>& edits = {});
+  ~TSampleGameCopy();
+
+  // Every edit found its text.
+  bool AllEditsApplied() const { return fAllApplied; }
+  std::string ProjectFile() const { return fFolder.File("sample.bmd"); }
+
+  // OpenGameData and LoadGame with the language; false when either fails.
+  bool Load(TGameControl& control, const std::string& language = "");
+
+private:
+  TTempDir fFolder;
+  std::string fWorkingFolder;
+  bool fAllApplied = true;
+};
+
+// A sound system that records the calls of the game control as lines:
+// "Update", "FadeStep 0", "StopAll", "Volume <name> <volume> <balance>
+// <kind>".
+class TRecordingSound : public TSoundInterface
+{
+public:
+  void Update() override { calls.push_back("Update"); }
+  void FadeStep(bool finishNow) override { calls.push_back(finishNow ? "FadeStep 1" : "FadeStep 0"); }
+  void StopAll() override { calls.push_back("StopAll"); }
+  void SetVolumeAndBalance(const wxString& name, int volume, int balance, int kind) override;
+
+  std::vector<std::string> calls;
+};
