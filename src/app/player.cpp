@@ -310,6 +310,13 @@ void ShutdownPlayer()
 int PlayerMain(int argc, char** argv)
 {
   wxInitialize();
+  // A long option without a name would trip the command-line parser: the
+  // player refuses it with its usage before anything starts.
+  if (!CheckLongOptionNames(argc, argv))
+  {
+    wxUninitialize();
+    return 1;
+  }
   auto instance = std::make_unique<TSingleInstance>();
   if (!instance->Acquire("Orlendu2-" + GetUserLoginName()))
     return -1;

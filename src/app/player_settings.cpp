@@ -7,9 +7,11 @@
 #include <wx/convauto.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/msgout.h>
 #include <wx/textfile.h>
 
 #include <climits>
+#include <string>
 #include <sys/stat.h>
 #include <vector>
 
@@ -137,6 +139,42 @@ bool SplitConfigLine(const wxString& line, wxString& key, wxString& value)
   return true;
 }
 
+// A character an option name of wxWidgets' parser may hold.
+bool IsOptionNameCharacter(wxUniChar c)
+{
+  return wxIsalnum(c) || c == '-' || c == '_' || c == '?';
+}
+
+// The option of the table that the word names whole ("-r", "--resolution"):
+// the parser then takes the next word as its value.
+bool IsOptionWithValueApart(const wxString& word)
+{
+  for (const wxCmdLineEntryDesc* entry = kCommandLine; entry->kind != wxCMD_LINE_NONE; ++entry)
+  {
+    if (entry->kind != wxCMD_LINE_OPTION)
+      continue;
+    if ((entry->shortName != nullptr && word == wxString("-") + entry->shortName) ||
+        (entry->longName != nullptr && word == wxString("--") + entry->longName))
+      return true;
+  }
+  return false;
+}
+
+// The text as UTF-8; false when it holds a code point beyond U+10FFFF (a
+// UTF-32 file may), which the converter refuses with an assertion and an
+// empty result.
+bool ToUtf8(const wxString& text, std::string& bytes)
+{
+  for (wxUniChar c : text)
+    if (c.GetValue() > 0x10FFFF)
+      return false;
+  const wxScopedCharBuffer converted = text.utf8_str();
+  if (converted.length() == 0 && !text.empty())
+    return false;
+  bytes.assign(converted.data(), converted.length());
+  return true;
+}
+
 const char* const kVolumeKeys[] = {"musicvolume", "soundvolume", "speechvolume", "movievolume",
                                    "globalvolume"};
 
@@ -158,8 +196,32 @@ bool ParseWindowSize(const wxString& text, TWindowSize& size)
   return true;
 }
 
+bool CheckLongOptionNames(int argc, char** argv)
+{
+  for (int i = 1; i < argc; ++i)
+  {
+    // The words as the parser gets them.
+    const wxString word = wxString::FromUTF8(argv[i]);
+    if (word == "--")
+      return true;
+    if (word.length() > 2 && word.StartsWith("--") && !IsOptionNameCharacter(word[2]))
+    {
+      wxCmdLineParser parser(kCommandLine);
+      parser.SetCmdLine(1, argv);
+      wxMessageOutput::Get()->Printf("Option '%s' has no name.\n", word);
+      parser.Usage();
+      return false;
+    }
+    if (IsOptionWithValueApart(word))
+      ++i;
+  }
+  return true;
+}
+
 bool ParseCommandLine(int argc, char** argv, TPlayerSettings& settings)
 {
+  if (!CheckLongOptionNames(argc, argv))
+    return false;
   std::vector<wxString> words;
   for (int i = 0; i < argc; ++i)
     words.push_back(wxString::FromUTF8(argv[i]));
@@ -352,6 +414,16 @@ bool WriteConfigVolumes(const wxString& folder, const TVolumes& volumes)
        << wxString::Format("MovieVolume = %d\n", volumes.movie)
        << wxString::Format("GlobalVolume = %d\n", volumes.global);
 
+  // A text that UTF-8 cannot hold fails the write: the file stays as it was,
+  // rather than be replaced by what the conversion left.
+  std::string bytes;
+  if (!ToUtf8(text, bytes))
+  {
+    wxLogWarning("The volumes cannot be written to '%s': its text holds characters that UTF-8 cannot encode.",
+                 path);
+    return false;
+  }
+
   wxString tempPath;
   std::FILE* temp = CreateFileBeside(path, tempPath);
   if (temp == nullptr)
@@ -362,8 +434,7 @@ bool WriteConfigVolumes(const wxString& folder, const TVolumes& volumes)
   };
   if (stat(path.utf8_str().data(), &info) == 0)
     fchmod(fileno(temp), info.st_mode & 07777);
-  const wxScopedCharBuffer bytes = text.utf8_str();
-  const bool written = std::fwrite(bytes.data(), 1, bytes.length(), temp) == bytes.length();
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), temp) == bytes.size();
   if (!FlushAndClose(temp) || !written || !ReplaceFile(tempPath, path))
   {
     RemoveFile(tempPath);

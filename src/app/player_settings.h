@@ -81,6 +81,14 @@ struct TPlayerSettings
 // as they were and the result is false.
 bool ParseCommandLine(int argc, char** argv, TPlayerSettings& settings);
 
+// False when a word of the command line is a long option without a name:
+// "--" followed by a character no option name holds ("--=x", "--/"), which
+// wxWidgets' parser cannot take. The word and the usage are then printed on
+// stderr. Words after a lone "--" and the values of options given as the
+// next word are not options. ParseCommandLine refuses such a command line
+// before its parser sees it; the player ends with exit status 1.
+bool CheckLongOptionNames(int argc, char** argv);
+
 // Reads "config.ini" in the folder (ending with a separator) into the
 // settings, leaving the marked ones alone. False when the file does not
 // exist or cannot be read (nothing changes then).
@@ -90,7 +98,9 @@ bool ReadConfigFile(const wxString& folder, TPlayerSettings& settings);
 // is kept in its order, the old volume lines are dropped and five new ones
 // appended. The new text is written to "config.tmp" and renamed over
 // "config.ini" in one step. False (nothing changed) when "config.ini" does
-// not exist or cannot be read, or the new file cannot be written.
+// not exist or cannot be read, when its text cannot be written as UTF-8 (a
+// UTF-32 file may hold code points beyond U+10FFFF; logged as a warning),
+// or the new file cannot be written.
 bool WriteConfigVolumes(const wxString& folder, const TVolumes& volumes);
 
 // An explicit window size "<digits>x<digits>" (lower-case x, nothing else);

@@ -163,6 +163,51 @@ TEST(CommandLine, AMalformedCommandLineChangesNothing)
   }
 }
 
+TEST(CommandLine, ALongOptionWithoutANameIsRefusedBeforeTheParserSeesIt)
+{
+  struct TCase
+  {
+    std::vector<std::string> words;
+    bool accepted;
+  };
+  const TCase cases[] = {
+      {{"--=x"}, false},
+      {{"--/"}, false},
+      {{"-w", "--.x", "game.brd"}, false},
+      {{"game.brd", "-- "}, false},
+      // Words the parser takes without trouble: a lone "--" ends the
+      // options, and an option's value may be any word.
+      {{"--", "--=x"}, true},
+      {{"-r", "--=x"}, true},
+      {{"--language", "--/"}, true},
+      {{"---", "--x", "--?", "-=", "--resolution=--/"}, true},
+  };
+  for (const TCase& c : cases)
+  {
+    std::vector<std::string> words = c.words;
+    words.insert(words.begin(), "brdplayer");
+    std::vector<char*> argv;
+    for (std::string& word : words)
+      argv.push_back(word.data());
+    argv.push_back(nullptr);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(CheckLongOptionNames(int(words.size()), argv.data()), c.accepted) << words[1];
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("Usage") != std::string::npos, !c.accepted) << err;
+  }
+
+  TPlayerSettings settings;
+  settings.language = "kept";
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(Parse({"-w", "--=x"}, settings));
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("Option '--=x' has no name.\n"), std::string::npos) << err;
+  EXPECT_NE(err.find("Usage"), std::string::npos) << err;
+  EXPECT_EQ(err.find("assert"), std::string::npos) << err;
+  EXPECT_TRUE(settings.fullScreen);
+  EXPECT_EQ(settings.language, "kept");
+}
+
 TEST(ConfigFile, KeysValuesAndComments)
 {
   TTempDir temp;
@@ -324,4 +369,23 @@ TEST(ConfigFile, TheVolumeLinesAreRewrittenAndEveryOtherLineStays)
   ASSERT_TRUE(ReadConfigFile(Folder(temp), settings));
   EXPECT_EQ(settings.volumes.global, 5);
   EXPECT_FALSE(settings.fullScreen);
+}
+
+TEST(ConfigFile, ATextUtf8CannotHoldLeavesTheFileAsItWas)
+{
+  // UTF-32 with its byte-order mark, holding a code point beyond U+10FFFF.
+  std::string config("\xFF\xFE\x00\x00", 4);
+  for (char32_t c : std::u32string(U"Language = x\r\nMusicVolume = 10\r\n") + char32_t(0x110000) + U"\r\n")
+    for (int shift = 0; shift < 32; shift += 8)
+      config += char((uint32_t(c) >> shift) & 0xFF);
+  TTempDir temp;
+  WriteFileBytes(temp.File("config.ini"), config);
+  TLogCapture log;
+  EXPECT_FALSE(WriteConfigVolumes(Folder(temp), TVolumes{1, 2, 3, 4, 5}));
+  EXPECT_EQ(ReadFileBytes(temp.File("config.ini")), config);
+  wxArrayString files;
+  EXPECT_EQ(wxDir::GetAllFiles(Folder(temp), &files), 1u);
+  EXPECT_EQ(log.GetTexts(LOG_LEVEL_WARNING),
+            std::vector<std::string>{"The volumes cannot be written to '" + temp.File("config.ini") +
+                                     "': its text holds characters that UTF-8 cannot encode."});
 }
