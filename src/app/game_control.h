@@ -150,6 +150,13 @@ public:
   // Forgets the object under the cursor, the used item and the saved
   // object.
   void ResetInteraction();
+  // Starts the dialog (a Dialogs row) and ends the running one; for now the
+  // dialog display only keeps the running dialog.
+  void StartDialog(const TBrindlemarObject& dialog) { static_cast<TBrindlemarObject&>(fDialog) = dialog; }
+  void EndDialog() { static_cast<TBrindlemarObject&>(fDialog) = TBrindlemarObject(); }
+  // After a scene change the texts attached to objects go to the new
+  // objects; no object texts are shown yet.
+  void ReattachObjectTexts() {}
 
   // ---- Look-ups ----
   THScene& GetScene() { return fScene; }
@@ -182,6 +189,7 @@ public:
   // Where savegames go: the per-user game folder, else "Savegames" beside
   // the data file.
   const wxString& GetSavegameFolder() const { return fSavegameFolder; }
+  void SetSavegameFolder(const wxString& folder) { fSavegameFolder = folder; }
 
 protected:
   // ---- The steps of the update, in the order Update runs them ----

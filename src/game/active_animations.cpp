@@ -67,3 +67,15 @@ void ClearRunningAnimations()
   for (TGAnimation* animation : animations)
     delete animation;
 }
+
+void StopAnimationsForMenu()
+{
+}
+
+void ContinueAnimationsAfterMenu()
+{
+}
+
+void AttachOwnerToRunningAnimations(TManagedObject*)
+{
+}

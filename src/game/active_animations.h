@@ -13,6 +13,14 @@ std::vector<TGAnimation*>& GetRunningAnimations();
 void UpdateRunningAnimations();
 // Deletes every running animation.
 void ClearRunningAnimations();
+// Pause and continue on the change between a scene and a menu scene;
+// animations do not advance yet, so there is nothing to pause.
+void StopAnimationsForMenu();
+void ContinueAnimationsAfterMenu();
+class TManagedObject;
+// Attaches the running animations of the object's row to a newly built
+// object; animations do not know their owner rows yet: nothing.
+void AttachOwnerToRunningAnimations(TManagedObject* owner);
 
 class TAnimationOwner;
 class TBrindlemarObject;

@@ -3,6 +3,7 @@
 #include "app/game_control.h"
 #include "data/data_group.h"
 #include "data/field_ids.h"
+#include "game/running_actions.h"
 #include "mmedialib/sound_interface.h"
 #include "scene/interface.h"
 
@@ -128,4 +129,11 @@ THCharacter::~THCharacter()
 
 void THCharacter::OnFieldChanged(int, int, TBrindlemarObject*)
 {
+}
+
+void TGCharacter::ResumeTimers()
+{
+  fFadeTimer.Shift(GetMenuStopwatch().Elapsed());
+  if (fFadeTimer.Elapsed() < 0)
+    fFadeTimer.Restart();
 }

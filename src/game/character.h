@@ -82,6 +82,28 @@ public:
   std::vector<THInterface*> GetInterfaces() const { return fInterfaces; }
   void RefreshInterfaces();
   void RestartIdleTimer() {}
+  // The way system the character walks on (a WaySystems row) and, with
+  // rebuildScaling, its scaling; walking comes with the characters' own
+  // subsystem: nothing yet.
+  void SetWaySystem(const TBrindlemarObject& waySystem, bool rebuildScaling)
+  {
+    (void)waySystem;
+    (void)rebuildScaling;
+  }
+  // The scale of every row of a scene of the height; the scale is the size
+  // percent for now.
+  void RebuildScaleTable(int sceneHeight) { (void)sceneHeight; }
+  // The outfit's animations load before the character is shown and unload
+  // when its scene goes; no outfit animations play yet.
+  void PreloadOutfitAnimations() {}
+  void UnloadOutfitAnimations() {}
+  // The animation of the walk state, and the standing animation; none yet.
+  void UpdateAnimationForState() {}
+  void PlayStandingAnimation() {}
+  // Back from a menu: the character's timers go on as if the time in the
+  // menu had not passed (shifted by the menu stopwatch's elapsed time; one
+  // that would run backwards restarts).
+  void ResumeTimers();
   // Stops a walk; repick chooses the standing animation again. Walking
   // comes with the characters' own subsystem: nothing yet.
   void StopWalking(bool repick) { (void)repick; }

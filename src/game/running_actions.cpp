@@ -21,7 +21,7 @@ TGAction::~TGAction()
 
 void TGAction::ExecuteActionParts()
 {
-  if (fFinished)
+  if (fFinished || fPaused)
     return;
   TBrindlemarObjectList parts;
   fDefinition.GetSortedLinkList(ActionPartList, parts);
@@ -94,4 +94,23 @@ void ClearRunningActions()
   actions.swap(GetRunningActions());
   for (TGAction* action : actions)
     delete action;
+}
+
+TStopwatch& GetMenuStopwatch()
+{
+  static TStopwatch stopwatch;
+  return stopwatch;
+}
+
+void StopActionsForMenu()
+{
+  for (TGAction* action : GetRunningActions())
+    if (!action->IsFinished())
+      action->SetPaused(true);
+}
+
+void ContinueActionsAfterMenu()
+{
+  for (TGAction* action : GetRunningActions())
+    action->SetPaused(false);
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "data/event_handler_interface.h"
+#include "data/stopwatch.h"
 #include "data/ts_action.h"
 
 #include <vector>
@@ -28,10 +29,14 @@ public:
 
   const TBrindlemarObject& GetDefinition() const { return fDefinition; }
   bool IsFinished() const { return fFinished; }
+  // Paused while a menu is shown over the playable scene: the parts wait.
+  bool IsPaused() const { return fPaused; }
+  void SetPaused(bool paused) { fPaused = paused; }
   void SetFinished() { fFinished = true; }
 
 protected:
   bool fFinished = false;
+  bool fPaused = false;
 
 private:
   TBrindlemarObject fDefinition;
@@ -61,3 +66,11 @@ void StepRunningActions();
 void RemoveFinishedActions();
 // Deletes every entry.
 void ClearRunningActions();
+// The menu pause stopwatch of the process: restarted when a menu replaces
+// the playable scene; what pauses meanwhile goes on shifted by its elapsed
+// time.
+TStopwatch& GetMenuStopwatch();
+// A menu replaces the playable scene: every unfinished entry pauses.
+void StopActionsForMenu();
+// Back to a playable scene: every paused entry goes on.
+void ContinueActionsAfterMenu();

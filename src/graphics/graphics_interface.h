@@ -196,8 +196,8 @@ public:
   bool DrawTexturePage(int index, TPoint& position, int color, float alpha, wxString& text);
 
   // Runs one screen transition to its end (scene changes).
-  void DoTransition(int kind, int duration, TSpriteTexture* oldPicture, TSpriteTexture* newPicture,
-                    TSignalSlot* soundSystem, TSignalSlot* gameControl);
+  virtual void DoTransition(int kind, int duration, TSpriteTexture* oldPicture, TSpriteTexture* newPicture,
+                            TSignalSlot* soundSystem, TSignalSlot* gameControl);
 
 protected:
   // The first free page entry, or a new one appended; its index is stored.

@@ -59,7 +59,22 @@ public:
   bool IsDisabled() const { return fDisabled; }
   // Plays a sound of a kind (0 music, 1 sound, 2 speech, 3 kept sound);
   // false when nothing plays.
-  bool PlaySound(const wxString& path, int volume, int balance, bool loop, int kind, bool fade);
+  virtual bool PlaySound(const wxString& path, int volume, int balance, bool loop, int kind, bool fade);
+  // The background music goes on through the next scene change, or only
+  // when it plays that file.
+  virtual void KeepMusic() {}
+  virtual void KeepMusicIfCurrent(const wxString& path) { (void)path; }
+  // Ends the running fades at their targets; starts a fade of a kind (0
+  // none, 1 in, 2 out, 4 to the new music) over the duration in ms.
+  virtual void FinishFade() {}
+  virtual void StartFade(int kind, int duration, bool flag)
+  {
+    (void)kind;
+    (void)duration;
+    (void)flag;
+  }
+  // Stops the background music, fading it out when asked.
+  virtual void StopMusic(bool fade) { (void)fade; }
 
   // Each value of 0 to 100 is stored; any other (-1: unchanged) is not.
   void SetVolumes(int music, int sound, int speech, int movie, int global);

@@ -43,3 +43,17 @@ class THText : public TGText
 public:
   using TGText::TGText;
 };
+
+// A menu replaces the playable scene, and back; a scene is activated and
+// its speakers talk again. Displayed texts do not run on their own yet:
+// nothing to pause.
+inline void PauseTextsForMenu()
+{
+}
+inline void ContinueTextsAfterMenu()
+{
+}
+inline void StartTalkAnimationsInScene(const TBrindlemarObject& scene)
+{
+  (void)scene;
+}

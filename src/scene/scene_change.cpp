@@ -1,0 +1,368 @@
+// Changing the shown scene: one blocking operation of the scene object that
+// runs inside the frame in which an action part, a character's field change
+// or a savegame load asks for it. Before it returns the new scene is built
+// and has been presented through the game's scene transition.
+//
+// The steps keep a fixed order: the first half of the transition and the
+// music to keep, the leave actions of the old scene, the scene link, the
+// character's place, activation, objects, particles, the enter actions of
+// the new scene, one rendered frame, the new scene's music and the second
+// half of the transition. Leave and enter actions run at once up to their
+// first waiting part, so that their effects land on the right side of the
+// switch.
+#include "scene/scene.h"
+
+#include "app/cursor_control.h"
+#include "app/game_control.h"
+#include "data/brindlemar_game.h"
+#include "data/field_ids.h"
+#include "game/active_animations.h"
+#include "game/running_actions.h"
+#include "graphics/graphics_interface.h"
+#include "graphics/transition.h"
+#include "mmedialib/sound_interface.h"
+
+#include <algorithm>
+
+namespace
+{
+
+// Execution types of the actions of a scene.
+constexpr int EXECUTION_ENTER_SCENE = 31;
+constexpr int EXECUTION_LEAVE_SCENE = 32;
+
+// Fade kinds of the sound system.
+constexpr int FADE_IN = 1;
+constexpr int FADE_OUT = 2;
+constexpr int FADE_TO_NEW_MUSIC = 4;
+
+// The sound kind of background music.
+constexpr int SOUND_KIND_MUSIC = 0;
+
+// The opposite of a direction in degrees (0 to 360, 360 being right as
+// well), kept within 0 to 359.
+int OppositeDirection(int direction)
+{
+  return direction < 180 ? direction + 180 : direction - 180;
+}
+
+// Half of a transition's duration. A duration of 1 would give halves of
+// 0 ms, which the effects cannot divide by: each half lasts at least 1 ms.
+int HalfDuration(int duration)
+{
+  return std::max(1, duration / 2);
+}
+
+TBrindlemarObject GameObjectOf(const TGameControl* control)
+{
+  if (control == nullptr || control->GetGameData() == nullptr)
+    return TBrindlemarObject();
+  return control->GetGameData()->GetGameObject();
+}
+
+void RunTransition(TGameControl* control, int kind, int duration, TSpriteTexture* first,
+                   TSpriteTexture* second)
+{
+  TGraphicsInterface* renderer = TGraphicsInterface::GetRenderer();
+  if (renderer == nullptr)
+    return;
+  renderer->DoTransition(kind, duration, first, second, control != nullptr ? control->GetSound() : nullptr,
+                         control);
+}
+
+} // namespace
+
+// ---- Showing a scene ----
+
+void TGScene::ShowScene(const TBrindlemarObject& scene, bool withTransition)
+{
+  if (scene.IsInvalid())
+    return;
+  ChangeScene(withTransition, scene, TBrindlemarObject(), {0, 0}, -1);
+  if (TGameControl* control = GetGameControl(); control != nullptr)
+    control->CheckScrollToCharacter(GameObjectOf(control).GetLink(GameScrollCharacter));
+}
+
+void TGScene::ShowSceneWithCharacter(const TBrindlemarObject& character, const TBrindlemarObject& scene,
+                                     bool withTransition, const TPoint& position, int direction)
+{
+  if (scene.IsInvalid())
+    return;
+  TBrindlemarObject placed = character;
+  if (placed.IsInvalid())
+    placed = GameObjectOf(GetGameControl()).GetLink(GameCurrentCharacter);
+  ChangeScene(withTransition, scene, placed, position, direction);
+}
+
+void TGScene::ShowSceneAtObject(const TBrindlemarObject& character, const TBrindlemarObject& object,
+                                bool withTransition, int direction)
+{
+  const TBrindlemarObject scene = object.GetParent();
+  if (scene.IsInvalid())
+    return;
+  const TPoint position = object.GetPoint(ObjectCharacterPosition);
+  if (direction == -1)
+  {
+    // An object without a direction of its own passes none on.
+    const int own = object.GetInt(ObjectCharacterDirection);
+    direction = own == -1 ? -1 : OppositeDirection(own);
+  }
+  TBrindlemarObject placed = character;
+  if (placed.IsInvalid())
+    placed = GameObjectOf(GetGameControl()).GetLink(GameCurrentCharacter);
+  ChangeScene(withTransition, scene, placed, position, direction);
+}
+
+// ---- The change ----
+
+void TGScene::RunSceneActions(const TBrindlemarObject& scene, int executionType)
+{
+  TBrindlemarObjectList actions;
+  if (!scene.GetSortedLinkList(SceneActions, actions))
+    return;
+  for (const TBrindlemarObject& action : actions)
+  {
+    if (action.GetInt(ActionExecutionType) != executionType)
+      continue;
+    if (TGAction* running = StartAction(action); running != nullptr)
+      running->ExecuteActionParts();
+  }
+}
+
+TSpriteTexture* TGScene::CaptureTransitionPicture()
+{
+  TGraphicsInterface* renderer = TGraphicsInterface::GetRenderer();
+  TSpriteTexture* picture = nullptr;
+  if (renderer == nullptr)
+    return nullptr;
+  if (!renderer->CaptureScreenToTextureSet(picture))
+  {
+    // A failed capture may leave a half-made texture behind.
+    FreeTransitionPicture(picture);
+    return nullptr;
+  }
+  return picture;
+}
+
+void TGScene::FreeTransitionPicture(TSpriteTexture*& picture)
+{
+  TGraphicsInterface* renderer = TGraphicsInterface::GetRenderer();
+  if (picture != nullptr && renderer != nullptr)
+    renderer->FreeTextureSet(picture);
+  picture = nullptr;
+}
+
+void TGScene::ChangeScene(bool withTransition, const TBrindlemarObject& newScene,
+                          const TBrindlemarObject& character, const TPoint& position, int direction)
+{
+  // A change asked for while one runs would rebuild the scene under the
+  // running change.
+  if (fChangingScene || newScene.IsInvalid())
+    return;
+  // The caller's handles may be copies of rows this change replaces.
+  const TBrindlemarObject scene(newScene);
+  const TBrindlemarObject placed(character);
+  const TBrindlemarObject oldScene(*static_cast<const TBrindlemarObject*>(this));
+
+  TGameControl* control = GetGameControl();
+  TSoundInterface* sound = control != nullptr ? control->GetSound() : nullptr;
+  TCursorControl* cursor = control != nullptr ? control->GetCursorControl() : nullptr;
+  TGraphicsInterface* renderer = TGraphicsInterface::GetRenderer();
+  TBrindlemarObject game = GameObjectOf(control);
+  const int kind = game.GetInt(GameSceneTransitionKind);
+  const int duration = game.GetInt(GameSceneTransitionDuration);
+  const bool transition = withTransition && kind != 0;
+
+  // 1.
+  fChangingScene = true;
+  if (cursor != nullptr)
+    cursor->SetVisible(false);
+
+  // 2. The music that may go on.
+  if (sound != nullptr)
+  {
+    if (scene.GetBool(SceneContinueMusic))
+      sound->KeepMusic();
+    else
+      sound->KeepMusicIfCurrent(scene.GetPath(SceneMusicFile).GetFullPath());
+  }
+
+  // 3. The menu's savegames take their thumbnail from the playable scene.
+  if (!oldScene.GetBool(SceneIsMenu) && scene.GetBool(SceneIsMenu) && renderer != nullptr)
+    renderer->CaptureScreen(false);
+
+  // 4. The first half of the transition.
+  TSpriteTexture* before = nullptr;
+  bool captured = false;
+  if (transition)
+  {
+    if (sound != nullptr)
+      sound->FinishFade();
+    switch (kind)
+    {
+    case eTransitionFadeIn:
+      break;
+    case eTransitionFadeOut:
+      if (sound != nullptr)
+        sound->StartFade(FADE_OUT, duration, true);
+      RunTransition(control, eTransitionFadeOut, duration, nullptr, nullptr);
+      break;
+    case eTransitionFadeOutIn:
+      if (sound != nullptr)
+        sound->StartFade(FADE_OUT, HalfDuration(duration), true);
+      RunTransition(control, eTransitionFadeOut, HalfDuration(duration), nullptr, nullptr);
+      break;
+    case eTransitionIrisCloseOpen:
+      if (sound != nullptr)
+        sound->StartFade(FADE_OUT, HalfDuration(duration), true);
+      RunTransition(control, eTransitionIrisClose, HalfDuration(duration), nullptr, nullptr);
+      break;
+    default:
+      before = CaptureTransitionPicture();
+      captured = before != nullptr;
+      break;
+    }
+  }
+
+  // 5. Leave actions, when a scene was shown: the start scene is set before
+  // it is shown for the first time and has not been left then.
+  if (fSceneShown && !oldScene.IsInvalid())
+    RunSceneActions(oldScene, EXECUTION_LEAVE_SCENE);
+
+  // 6. The switch.
+  TBrindlemarObject::operator=(scene);
+  fSceneShown = true;
+  game.SetLink(GameCurrentScene, scene, false);
+
+  // 7. - 8.
+  if (!placed.IsInvalid())
+    PlaceCharacter(placed, position, direction, scene);
+  Activate();
+  BuildObjects();
+  if (control != nullptr)
+    control->ReattachObjectTexts();
+
+  // 9. Particles.
+  const TBrindlemarObject particles = GetLink(SceneParticles);
+  fParticlesActive = !particles.IsInvalid();
+  if (fParticlesActive)
+  {
+    int width = 0;
+    int height = 0;
+    if (control != nullptr)
+      control->GetGameSize(width, height);
+    fParticles.Load(particles, wxString());
+    fParticles.SetViewSize(width, height);
+    fParticleTimer.Restart();
+  }
+  else
+  {
+    fParticles.Clear();
+  }
+
+  // 10. - 12.
+  fMarkerState = MARKER_FADE_NONE;
+  UpdateRunningAnimations();
+  RunSceneActions(scene, EXECUTION_ENTER_SCENE);
+
+  // 13. - 14.
+  RenderForTransition();
+  if (sound != nullptr)
+    sound->FinishFade();
+
+  // 15. The music and the second half of the transition.
+  if (kind == eTransitionFadeOut)
+  {
+    if (sound != nullptr && !GetBool(SceneContinueMusic))
+    {
+      const wxString music = GetPath(SceneMusicFile).GetFullPath();
+      if (!music.empty())
+        sound->PlaySound(music, GetInt(SceneMusicVolume), GetInt(SceneMusicBalance), true, SOUND_KIND_MUSIC,
+                         false);
+      else
+        sound->StopMusic(false);
+    }
+  }
+  else
+  {
+    StartSceneMusic();
+    if (sound != nullptr)
+    {
+      if (kind == eTransitionFadeOutIn || kind == eTransitionIrisCloseOpen)
+        sound->StartFade(FADE_IN, HalfDuration(duration), true);
+      else if (kind == eTransitionPushLeft || kind == eTransitionPushRight)
+        sound->StartFade(FADE_TO_NEW_MUSIC, duration, true);
+      else
+        sound->StartFade(kind, duration, true);
+    }
+    if (transition)
+    {
+      switch (kind)
+      {
+      case eTransitionFadeIn:
+        RunTransition(control, eTransitionFadeIn, duration, nullptr, nullptr);
+        break;
+      case eTransitionFadeOutIn:
+        RunTransition(control, eTransitionFadeIn, HalfDuration(duration), nullptr, nullptr);
+        break;
+      case eTransitionIrisCloseOpen:
+        RunTransition(control, eTransitionIrisOpen, HalfDuration(duration), nullptr, nullptr);
+        break;
+      default:
+      {
+        TSpriteTexture* after = CaptureTransitionPicture();
+        if (captured && after != nullptr)
+          RunTransition(control, kind, duration, before, after);
+        FreeTransitionPicture(after);
+        break;
+      }
+      }
+    }
+  }
+  // The first picture goes whether the second was taken or not.
+  FreeTransitionPicture(before);
+
+  // 16. - 18.
+  if (sound != nullptr)
+    sound->FinishFade();
+  if (cursor != nullptr && !game.GetBool(GameInteractionDisabled))
+    cursor->SetVisible(true);
+  fChangingScene = false;
+  if (control != nullptr)
+    control->DiscardPendingClick();
+}
+
+void TGScene::StartSceneMusic()
+{
+  TGameControl* control = GetGameControl();
+  TSoundInterface* sound = control != nullptr ? control->GetSound() : nullptr;
+  if (sound == nullptr)
+    return;
+  if (GetBool(SceneContinueMusic))
+  {
+    sound->KeepMusic();
+    return;
+  }
+  const wxString music = GetPath(SceneMusicFile).GetFullPath();
+  if (!music.empty())
+    sound->PlaySound(music, GetInt(SceneMusicVolume), GetInt(SceneMusicBalance), true, SOUND_KIND_MUSIC,
+                     true);
+  else
+    sound->StopMusic(true);
+}
+
+void TGScene::RenderForTransition()
+{
+  const int transitionKind = GameObjectOf(GetGameControl()).GetInt(GameSceneTransitionKind);
+  TGraphicsInterface* renderer = TGraphicsInterface::GetRenderer();
+  if (renderer == nullptr)
+    return;
+  renderer->BeginFrame();
+  Paint();
+  TGameControl* control = GetGameControl();
+  if (control == nullptr)
+    return;
+  if (transitionKind != eTransitionPushLeft && transitionKind != eTransitionPushRight)
+    control->PaintInterfaces();
+  control->PaintTexts();
+}
