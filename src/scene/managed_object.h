@@ -32,6 +32,7 @@
 
 class TGAnimation;
 class TGCharacter;
+class TGScene;
 class TGText;
 class TPictureIO;
 struct TTargetFilter;
@@ -159,8 +160,16 @@ public:
 protected:
   // Gives the current animation up (as its owner) and clears it.
   void HideCurrentAnimation();
-  // The shown scene is a menu scene.
-  bool IsMenuShown() const;
+  // AddAnimation with the field of the row that names the default
+  // animation.
+  void AddAnimationWithDefault(TGAnimation* animation, int defaultAnimationField);
+  // The scene the game control shows; null without a game control.
+  static TGScene* GetShownScene();
+  // The shown scene is a menu scene (its field 292).
+  static bool IsShownSceneMenu();
+  // The game object of the row's container (of the game control's when the
+  // object has no row).
+  TBrindlemarObject GetGameObject() const;
 
   TPoint fInteractionPosition;
   int32_t fDrawOrder = -1;

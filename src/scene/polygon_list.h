@@ -29,6 +29,8 @@ public:
   TPolygonList() = default;
   TPolygonList(const TPolygonList&) = delete;
   TPolygonList& operator=(const TPolygonList&) = delete;
+  TPolygonList(TPolygonList&&) = default;
+  TPolygonList& operator=(TPolygonList&&) = default;
   ~TPolygonList() { Clear(); }
 
   // Deletes every polygon.

@@ -1,0 +1,35 @@
+// The scene object that is created: a TGObject that listens to its row and
+// to every value condition its visibility condition depends on, so that a
+// script, an action part or the console changing the row or a value shows,
+// hides, fades or re-scrolls the object at once.
+#pragma once
+
+#include "data/event_handler_interface.h"
+#include "scene/g_object.h"
+
+class THObject : public TGObject, public TEventHandlerInterface
+{
+public:
+  explicit THObject(const TBrindlemarObject& row);
+  // Removes the listener from the row and from every watched condition.
+  ~THObject() override;
+
+  // 600 and 601: fades; 169: the condition is watched anew; 194 (a watched
+  // value): shown or hidden by the condition; 538, 539: parallax (negative
+  // factors stored back as 0).
+  void OnFieldChanged(int kind, int fieldId, TBrindlemarObject* object) override;
+
+  // Registers on every value condition reachable from the condition;
+  // path holds the combined conditions on the way down. A cycle is logged
+  // as "Condition '%s' (id: %d) has a cyclic reference: %s" and that branch
+  // is left.
+  void WatchCondition(const TBrindlemarObject& condition, TBrindlemarObjectList& path);
+  void UnwatchConditions();
+  const TBrindlemarObjectList& GetWatchedConditions() const { return fWatchedConditions; }
+
+private:
+  void WatchOwnCondition();
+  void UpdateVisibility();
+
+  TBrindlemarObjectList fWatchedConditions;
+};
