@@ -230,6 +230,45 @@ TEST_F(SceneObject, AnimationsAttachedToTheObject)
   EXPECT_TRUE(sparkle->GetOwners().empty());
 }
 
+TEST_F(SceneObject, TheMarkerRunsWhileShownAndTheObjectPlacesTheCharacter)
+{
+  TBrindlemarObject row = Square("well");
+  TBrindlemarObject marker = Animation("glint");
+  row.SetLink(ObjectMarkerAnimation, marker, false);
+  row.SetBool(ObjectAllowsWalkTo, true, eSetIfChanged);
+  row.SetInt(ObjectCharacterDirection, 180, eSetIfChanged);
+  auto object = std::make_unique<TGObject>(row);
+
+  object->ShowMarker(true);
+  TGAnimation* glint = object->GetMarkerAnimation();
+  ASSERT_NE(glint, nullptr);
+  object->ShowMarker(true);
+  EXPECT_EQ(object->GetMarkerAnimation(), glint);
+  EXPECT_EQ(GetRunningAnimations().size(), 1u);
+  object->ShowMarker(false);
+  EXPECT_EQ(object->GetMarkerAnimation(), nullptr);
+  EXPECT_TRUE(GetRunningAnimations().empty());
+
+  // The end of the marker is not taken for the end of another animation.
+  object->ShowMarker(true);
+  object->OnAnimationRemoved(object->GetMarkerAnimation());
+  EXPECT_EQ(object->GetMarkerAnimation(), nullptr);
+  object->ShowMarker(true);
+  object.reset();
+  EXPECT_TRUE(GetRunningAnimations().empty()) << "the destroyed object gave its marker up";
+
+  TGObject well(row);
+  EXPECT_TRUE(well.AllowsWalkTo());
+  auto hero = game.Character({0, 0});
+  hero->SetInt(CharacterDirection, 90, eSetIfChanged);
+  well.AlignCharacter(hero.get());
+  EXPECT_EQ(hero->GetInt(CharacterDirection), 180);
+  row.SetInt(ObjectCharacterDirection, -1, eSetIfChanged);
+  hero->SetInt(CharacterDirection, 90, eSetIfChanged);
+  well.AlignCharacter(hero.get());
+  EXPECT_EQ(hero->GetInt(CharacterDirection), 90);
+}
+
 TEST_F(SceneObject, AStoredFadeResumesAndStoresItsOpacity)
 {
   TBrindlemarObject row = Square("ghost");
