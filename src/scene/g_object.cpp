@@ -66,8 +66,9 @@ TGObject::~TGObject()
 void TGObject::SetParallax(int factorX, int factorY)
 {
   fHasParallax = !(factorX == 100 && factorY == 100);
-  fParallaxX = factorX - 100;
-  fParallaxY = factorY - 100;
+  // Damaged data may hold any int: subtract without overflowing.
+  fParallaxX = static_cast<int32_t>(static_cast<int64_t>(factorX) - 100);
+  fParallaxY = static_cast<int32_t>(static_cast<int64_t>(factorY) - 100);
 }
 
 bool TGObject::HitTestFor(const TPoint& point, const TTargetFilter& filter)
