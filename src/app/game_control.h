@@ -150,6 +150,13 @@ public:
   // Forgets the object under the cursor, the used item and the saved
   // object.
   void ResetInteraction();
+  // Puts every walking character at the end of its path; walking comes
+  // with the characters' own subsystem: nothing yet.
+  void FinishAllWalks() {}
+  // Ends the first background text that shows the Texts row, and the
+  // blocking text when it shows it; texts do not know their rows yet:
+  // nothing.
+  void RemoveShownText(const TBrindlemarObject& text) { (void)text; }
   // Starts the dialog (a Dialogs row) and ends the running one; for now the
   // dialog display only keeps the running dialog.
   void StartDialog(const TBrindlemarObject& dialog) { static_cast<TBrindlemarObject&>(fDialog) = dialog; }

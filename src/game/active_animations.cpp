@@ -3,6 +3,7 @@
 #include "data/brindlemar.h"
 #include "data/table_ids.h"
 #include "game/g_animation.h"
+#include "scene/animation_owner.h"
 
 #include <algorithm>
 
@@ -57,6 +58,40 @@ void HideAnimation(TGAnimation* animation, TAnimationOwner* owner)
   if (at == animations.end())
     return;
   animations.erase(at);
+  delete animation;
+}
+
+namespace
+{
+
+TGAnimation* FindRunningAnimation(const TBrindlemarObject& definition)
+{
+  if (definition.IsInvalid())
+    return nullptr;
+  for (TGAnimation* animation : GetRunningAnimations())
+    if (animation->GetDefinition() == definition)
+      return animation;
+  return nullptr;
+}
+
+} // namespace
+
+bool IsAnimationActive(const TBrindlemarObject& definition)
+{
+  return FindRunningAnimation(definition) != nullptr;
+}
+
+void HideAnimationForAllOwners(const TBrindlemarObject& definition)
+{
+  TGAnimation* animation = FindRunningAnimation(definition);
+  if (animation == nullptr)
+    return;
+  std::vector<TGAnimation*>& animations = GetRunningAnimations();
+  animations.erase(std::find(animations.begin(), animations.end(), animation));
+  // A copy: an owner told may give the animation up through RemoveOwner.
+  const std::vector<TAnimationOwner*> owners = animation->GetOwners();
+  for (TAnimationOwner* owner : owners)
+    owner->OnAnimationRemoved(animation);
   delete animation;
 }
 

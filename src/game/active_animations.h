@@ -33,3 +33,8 @@ TGAnimation* ShowAnimation(const TBrindlemarObject& definition, TAnimationOwner*
 // The owner gives the animation up; the animation is deleted when no owner
 // is left.
 void HideAnimation(TGAnimation* animation, TAnimationOwner* owner);
+// True while an animation of the definition (an Animations row) runs.
+bool IsAnimationActive(const TBrindlemarObject& definition);
+// The running animation of the definition ends for all its owners: each is
+// told, then it is deleted. Nothing when it does not run.
+void HideAnimationForAllOwners(const TBrindlemarObject& definition);

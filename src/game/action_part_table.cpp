@@ -1,0 +1,153 @@
+// The dispatch table of the action parts: every command id of the game's
+// vocabulary with its handler and flags, in id order. A null handler marks a
+// part whose handler is not built yet.
+#include "game/action_part_table.h"
+
+#include "data/brindlemar_object.h"
+#include "data/field_ids.h"
+#include "game/action_part_handlers.h"
+
+#include <array>
+
+namespace
+{
+
+constexpr uint8_t kIf = PART_OPENS_IF;
+constexpr uint8_t kRefused = PART_NOT_DURING_SCENE_CHANGE;
+
+constexpr TActionPartKind kKinds[] = {
+    {eCmdElse, "ELSE", RunElse, 0, nullptr},
+    {eCmdEndIf, "END_IF", RunEndIf, 0, nullptr},
+    {eCmdChangeScene, "CHANGE_SCENE", nullptr, kRefused, "Change scene"},
+    {eCmdChangeCharacter, "CHANGE_CHARACTER", nullptr, kRefused, "Change character"},
+    {eCmdStartDialog, "START_DIALOG", nullptr, 0, nullptr},
+    {eCmdEndDialog, "END_DIALOG", nullptr, 0, nullptr},
+    {eCmdStopCurrentAction, "STOP_CURRENT_ACTION", RunStopCurrentAction, 0, nullptr},
+    {eCmdStartStopAnimation, "START_STOP_ANIMATION", nullptr, 0, nullptr},
+    {eCmdWaitForAnimation, "WAIT_FOR_ANIMATION", nullptr, 0, nullptr},
+    {eCmdDisplayText, "DISPLAY_TEXT", nullptr, 0, nullptr},
+    {eCmdPlaySound, "PLAY_SOUND", nullptr, 0, nullptr},
+    {eCmdPause, "PAUSE", RunPause, 0, nullptr},
+    {eCmdSendCharacterToObject, "SEND_CHARACTER_TO_OBJECT", nullptr, 0, nullptr},
+    {eCmdWaitForCharacter, "WAIT_FOR_CHARACTER", nullptr, 0, nullptr},
+    {eCmdSetActiveCommand, "SET_ACTIVE_COMMAND", nullptr, 0, nullptr},
+    {eCmdShowScene, "SHOW_SCENE", nullptr, kRefused, "Show scene"},
+    {eCmdSendCharacterToPosition, "SEND_CHARACTER_TO_POSITION", nullptr, 0, nullptr},
+    {eCmdScrollToObject, "SCROLL_TO_OBJECT", nullptr, 0, nullptr},
+    {eCmdScrollToPosition, "SCROLL_TO_POSITION", nullptr, 0, nullptr},
+    {eCmdPlaceCharacterAtObject, "PLACE_CHARACTER_AT_OBJECT", nullptr, 0, nullptr},
+    {eCmdChangeOutfit, "CHANGE_OUTFIT", nullptr, 0, nullptr},
+    {eCmdSetCharacterCommentSet, "SET_CHARACTER_COMMENT_SET", nullptr, 0, nullptr},
+    {eCmdSetLanguage, "SET_LANGUAGE", nullptr, 0, nullptr},
+    {eCmdShowCharacter, "SHOW_CHARACTER", nullptr, kRefused, "Show character"},
+    {eCmdQuitGame, "QUIT_GAME", RunQuitGame, 0, nullptr},
+    {eCmdShowHideInterface, "SHOW_HIDE_INTERFACE", nullptr, 0, nullptr},
+    {eCmdSetCharacterDirection, "SET_CHARACTER_DIRECTION", nullptr, 0, nullptr},
+    {eCmdChangeSceneMusic, "CHANGE_SCENE_MUSIC", nullptr, 0, nullptr},
+    {eCmdSetScrollCharacter, "SET_SCROLL_CHARACTER", nullptr, 0, nullptr},
+    {eCmdPlayVideo, "PLAY_VIDEO", nullptr, 0, nullptr},
+    {eCmdIfValue, "IF_VALUE", RunIfValue, kIf, nullptr},
+    {eCmdSetValue, "SET_VALUE", nullptr, 0, nullptr},
+    {eCmdDisplayNarrationText, "DISPLAY_NARRATION_TEXT", nullptr, 0, nullptr},
+    {eCmdPlaySoundLooped, "PLAY_SOUND_LOOPED", nullptr, 0, nullptr},
+    {eCmdStopSound, "STOP_SOUND", nullptr, 0, nullptr},
+    {eCmdSetSoundVolume, "SET_SOUND_VOLUME", nullptr, 0, nullptr},
+    {eCmdJumpToActionPart, "JUMP_TO_ACTION_PART", RunJumpToActionPart, 0, nullptr},
+    {eCmdIfCurrentCharacter, "IF_CURRENT_CHARACTER", nullptr, kIf, nullptr},
+    {eCmdRemoveAllItems, "REMOVE_ALL_ITEMS", nullptr, 0, nullptr},
+    {eCmdAddItemsOfCharacter, "ADD_ITEMS_OF_CHARACTER", nullptr, 0, nullptr},
+    {eCmdSetCharacterSpeed, "SET_CHARACTER_SPEED", nullptr, 0, nullptr},
+    {eCmdSetRandomValue, "SET_RANDOM_VALUE", nullptr, 0, nullptr},
+    {eCmdIfCharacterInScene, "IF_CHARACTER_IN_SCENE", nullptr, kIf, nullptr},
+    {eCmdFollowCharacter, "FOLLOW_CHARACTER", nullptr, 0, nullptr},
+    {eCmdStopFollowing, "STOP_FOLLOWING", nullptr, 0, nullptr},
+    {eCmdStopCharacter, "STOP_CHARACTER", nullptr, 0, nullptr},
+    {eCmdSetStepSound, "SET_STEP_SOUND", nullptr, 0, nullptr},
+    {eCmdSetCharacterFont, "SET_CHARACTER_FONT", nullptr, 0, nullptr},
+    {eCmdSetInterface, "SET_INTERFACE", nullptr, 0, nullptr},
+    {eCmdIfLanguage, "IF_LANGUAGE", nullptr, kIf, nullptr},
+    {eCmdSetCursor, "SET_CURSOR", nullptr, 0, nullptr},
+    {eCmdIfActiveCommand, "IF_ACTIVE_COMMAND", nullptr, kIf, nullptr},
+    {eCmdSendCharacterToPositionLegacy, "SEND_CHARACTER_TO_POSITION", nullptr, 0, nullptr},
+    {eCmdSendCharacterToObjectLegacy, "SEND_CHARACTER_TO_OBJECT", nullptr, 0, nullptr},
+    {eCmdShowHideCharacter, "SHOW_HIDE_CHARACTER", nullptr, 0, nullptr},
+    {eCmdSaveObjectUnderCursor, "SAVE_OBJECT_UNDER_CURSOR", nullptr, 0, nullptr},
+    {eCmdRestoreObjectUnderCursor, "RESTORE_OBJECT_UNDER_CURSOR", nullptr, 0, nullptr},
+    {eCmdIfCurrentObject, "IF_CURRENT_OBJECT", nullptr, kIf, nullptr},
+    {eCmdSetButtonActive, "SET_BUTTON_ACTIVE", nullptr, 0, nullptr},
+    {eCmdClearSavedObject, "CLEAR_SAVED_OBJECT", nullptr, 0, nullptr},
+    {eCmdSkipText, "SKIP_TEXT", nullptr, 0, nullptr},
+    {eCmdSetSceneChangeFade, "SET_SCENE_CHANGE_FADE", nullptr, 0, nullptr},
+    {eCmdSetObjectVisibility, "SET_OBJECT_VISIBILITY", nullptr, 0, nullptr},
+    {eCmdFadeInterface, "FADE_INTERFACE", nullptr, 0, nullptr},
+    {eCmdSetSceneLightmap, "SET_SCENE_LIGHTMAP", nullptr, 0, nullptr},
+    {eCmdSetSceneBrightness, "SET_SCENE_BRIGHTNESS", nullptr, 0, nullptr},
+    {eCmdSetCharacterVisibility, "SET_CHARACTER_VISIBILITY", nullptr, 0, nullptr},
+    {eCmdSetUsedItem, "SET_USED_ITEM", nullptr, 0, nullptr},
+    {eCmdSendCharacterToObjectAndWait, "SEND_CHARACTER_TO_OBJECT_AND_WAIT", nullptr, 0, nullptr},
+    {eCmdDeleteSavegame, "DELETE_SAVEGAME", nullptr, 0, nullptr},
+    {eCmdIfSavegameExists, "IF_SAVEGAME_EXISTS", nullptr, kIf, nullptr},
+    {eCmdSetCharacterAnimationIndex, "SET_CHARACTER_ANIMATION_INDEX", nullptr, 0, nullptr},
+    {eCmdWaitForSound, "WAIT_FOR_SOUND", nullptr, 0, nullptr},
+    {eCmdSetSceneAreaHorizontal, "SET_SCENE_AREA_HORIZONTAL", nullptr, 0, nullptr},
+    {eCmdSetSceneAreaVertical, "SET_SCENE_AREA_VERTICAL", nullptr, 0, nullptr},
+    {eCmdKeepSceneGraphics, "KEEP_SCENE_GRAPHICS", nullptr, 0, nullptr},
+    {eCmdSetTextOutputMode, "SET_TEXT_OUTPUT_MODE", nullptr, 0, nullptr},
+    {eCmdSetCharacterPosition, "SET_CHARACTER_POSITION", nullptr, 0, nullptr},
+    {eCmdSetWaySystem, "SET_WAY_SYSTEM", nullptr, 0, nullptr},
+    {eCmdSetAnimationFirstFrame, "SET_ANIMATION_FIRST_FRAME", nullptr, 0, nullptr},
+    {eCmdSetAnimationLastFrame, "SET_ANIMATION_LAST_FRAME", nullptr, 0, nullptr},
+    {eCmdSetTextSpeed, "SET_TEXT_SPEED", nullptr, 0, nullptr},
+    {eCmdExecuteScript, "EXECUTE_SCRIPT", nullptr, 0, nullptr},
+    {eCmdExecuteScriptText, "EXECUTE_SCRIPT_TEXT", nullptr, 0, nullptr},
+    {eCmdSetCondition, "SET_CONDITION", nullptr, 0, nullptr},
+    {eCmdIfCondition, "IF_CONDITION", nullptr, kIf, nullptr},
+    {eCmdDisableInteraction, "DISABLE_INTERACTION", nullptr, 0, nullptr},
+    {eCmdHideInterfaces, "HIDE_INTERFACES", nullptr, 0, nullptr},
+    {eCmdShakeScreen, "SHAKE_SCREEN", nullptr, 0, nullptr},
+    {eCmdCutscene, "CUTSCENE", RunCutscene, 0, nullptr},
+    {eCmdLoadSaveAutosave, "LOAD_SAVE_AUTOSAVE", nullptr, kRefused, "Load/Save autosave"},
+    {eCmdLoadSaveGame, "LOAD_SAVE_GAME", nullptr, kRefused, "Load/Save game"},
+    {eCmdChangeVolume, "CHANGE_VOLUME", nullptr, 0, nullptr},
+    {eCmdStartStopAction, "START_STOP_ACTION", RunStartStopAction, 0, nullptr},
+    {eCmdPreloadUnloadAnimation, "PRELOAD_UNLOAD_ANIMATION", nullptr, 0, nullptr},
+    {eCmdAddRemoveItem, "ADD_REMOVE_ITEM", nullptr, 0, nullptr},
+    {eCmdScrollSavegames, "SCROLL_SAVEGAMES", nullptr, 0, nullptr},
+    {eCmdSetAnimationPosition, "SET_ANIMATION_POSITION", nullptr, 0, nullptr},
+    {eCmdFadeObjectMarkers, "FADE_OBJECT_MARKERS", nullptr, 0, nullptr},
+    {eCmdPreloadUnloadCharacter, "PRELOAD_UNLOAD_CHARACTER", nullptr, 0, nullptr},
+    {eCmdDisplayObjectText, "DISPLAY_OBJECT_TEXT", nullptr, 0, nullptr},
+    {eCmdHideObjectText, "HIDE_OBJECT_TEXT", nullptr, 0, nullptr},
+};
+
+// Every command id lies below this.
+constexpr int kCommandLimit = eCmdHideObjectText + 1;
+
+} // namespace
+
+std::span<const TActionPartKind> GetActionPartKinds()
+{
+  return kKinds;
+}
+
+const TActionPartKind* FindActionPartKind(int command)
+{
+  static const std::array<const TActionPartKind*, kCommandLimit> byCommand = []
+  {
+    std::array<const TActionPartKind*, kCommandLimit> index{};
+    for (const TActionPartKind& kind : kKinds)
+      index[size_t(kind.command)] = &kind;
+    return index;
+  }();
+  if (command < 0 || command >= kCommandLimit)
+    return nullptr;
+  return byCommand[size_t(command)];
+}
+
+int ValueOrInt(const TBrindlemarObject& part, int linkField, int intField)
+{
+  const TBrindlemarObject value = part.GetLink(linkField);
+  if (value.IsInvalid())
+    return part.GetInt(intField);
+  return value.GetInt(ValueInt);
+}
