@@ -61,14 +61,18 @@ public:
   int GetCurrentCursorId() const;
   size_t GetCursorCount() const { return fCursors.size(); }
 
-  // The item held as the cursor (none yet); DropHeldItem drops it.
-  bool HasHeldItem() const { return false; }
-  void DropHeldItem() {}
-  // Takes the item (an Objects row) as the held item; nothing yet.
-  void SetHeldItem(const TBrindlemarObject& item) { (void)item; }
+  // The item held as the cursor; DropHeldItem drops it. For now the
+  // control keeps the item's row only and does not draw it.
+  bool HasHeldItem() const { return !fHeldItem.IsInvalid(); }
+  void DropHeldItem() { fHeldItem = TBrindlemarObject(); }
+  // Takes the item (an Objects row) as the held item; an empty handle holds
+  // none.
+  void SetHeldItem(const TBrindlemarObject& item) { fHeldItem = item; }
+  const TBrindlemarObject& GetHeldItem() const { return fHeldItem; }
 
 private:
   std::vector<std::unique_ptr<TCursorEntry>> fCursors;
   TCursorEntry* fCurrent = nullptr;
   TPoint fPosition;
+  TBrindlemarObject fHeldItem;
 };

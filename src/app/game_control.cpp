@@ -833,12 +833,6 @@ void TGameControl::PaintConsole()
 
 // ---- Input ----
 
-void TGameControl::OnKey(int, int, int)
-{
-  // Key bindings, the console and the cutscene skip come with the game
-  // control's input handling.
-}
-
 void TGameControl::OnKeyUp(int unicode, int symbol, int modifiers)
 {
   if (unicode != 0)
@@ -880,6 +874,14 @@ void TGameControl::EndCurrentText()
     TBrindlemarObject game = fGameData->GetGameObject();
     SetLinkIfChanged(game, GameCurrentText, TBrindlemarObject());
   }
+}
+
+void TGameControl::SetBlockingText(THText* text)
+{
+  if (text == fBlockingText)
+    return;
+  delete fBlockingText;
+  fBlockingText = text;
 }
 
 void TGameControl::DeleteAllTexts()

@@ -107,16 +107,44 @@ public:
   // was painted.
   bool PaintTexts() override;
   void PaintConsole() override;
+
+  // ---- Input (game_control_input.cpp) ----
+  // A button goes down: nothing happens until it goes up.
   void OnMouseDown(const TPoint&, int) override {}
-  void OnMouseMove(const TPoint&) override {}
-  void OnMouseUp(const TPoint&, int) override {}
-  void OnMouseHold(const TPoint&) override {}
-  // Key input: a key press and a key release (both codes with 10000 added
-  // when not 0, then handed on as a key press).
+  // The cursor moves (game coordinates): a dialog's hover, or the panel
+  // under the cursor and its button or item, else the scene's object,
+  // becomes the cursor target's object; panels the cursor left start their
+  // leave action.
+  void OnMouseMove(const TPoint& position) override;
+  // A click (TMouseButtonKind): skips the text while the cursor is hidden,
+  // chooses a dialog line, starts the game's click actions, walks the
+  // current character to the point or hands the click to the cursor target.
+  void OnMouseUp(const TPoint& position, int buttonKind) override;
+  // The left button is held: the game's hold action (kind 4).
+  void OnMouseHold(const TPoint& position) override;
+  // A key press, or a release with 10000 added: the console first, Escape
+  // skips a running cutscene, then the key bindings.
   void OnKey(int unicode, int symbol, int modifiers) override;
+  // A key release: both codes with 10000 added when not 0, then OnKey.
   void OnKeyUp(int unicode, int symbol, int modifiers);
   // The mouse move again at the last known position.
   void RepeatMouseMove();
+  // A click while the cursor is hidden: the running blocking text goes on
+  // to its next part (unless the interaction is disabled and texts may not
+  // be skipped then); a text that ended goes.
+  void SkipText();
+  // The right click by game field 304; true when it is fully handled.
+  bool HandleRightClick();
+  // Starts the action bound to the key when it may start now.
+  void RunKeyBinding(int unicode, int symbol, int modifiers);
+  // The last mouse position; (-1, -1) when none is known.
+  const TPoint& GetLastMousePosition() const { return fLastMouse; }
+  // The Interfaces rows of the panels that contained the mouse at the last
+  // move.
+  const std::vector<TBrindlemarObject>& GetEnteredInterfaces() const { return *fEnteredInterfaces; }
+  // Takes the text (owned) as the blocking text, deleting one there was.
+  void SetBlockingText(THText* text);
+  THText* GetBlockingText() const { return fBlockingText; }
 
   // ---- Scrolling of the scene view ----
   // Follows a scroll request (game fields 471, 472) or the scroll character

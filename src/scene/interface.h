@@ -30,6 +30,22 @@ public:
     (void)object;
     return nullptr;
   }
+
+  // The screen point lies on the visible panel: for now inside its view
+  // rectangle at its screen position.
+  bool HitTest(const TPoint& point) const
+  {
+    const TPoint at = GetScreenPosition();
+    return IsVisible() && point.x >= at.x && point.y >= at.y && point.x - at.x < GetViewWidth() &&
+           point.y - at.y < GetViewHeight();
+  }
+  // The button or item under the screen point; null when none (no buttons
+  // yet).
+  TManagedObject* FindObjectAt(const TPoint& point) const
+  {
+    (void)point;
+    return nullptr;
+  }
 };
 
 // The interface panel that is created.
