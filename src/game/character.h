@@ -11,6 +11,7 @@
 #pragma once
 
 #include "data/event_handler_interface.h"
+#include "data/field_ids.h"
 #include "data/geometry.h"
 #include "scene/managed_object.h"
 
@@ -82,6 +83,23 @@ public:
   std::vector<THInterface*> GetInterfaces() const { return fInterfaces; }
   void RefreshInterfaces();
   void RestartIdleTimer() {}
+  // True while the character plays an animation started by an action part
+  // or a script (animation kind, field 508, is 4).
+  bool IsPlayingPartAnimation() const { return GetInt(CharacterAnimationKind) == 4; }
+  // Plays the animation (an Animations row of the character's outfits) as
+  // its current animation of the kind (field 508); the running animation,
+  // or null when none plays. Character animations come with the
+  // characters' own subsystem: none plays yet.
+  TGAnimation* PlayAnimation(const TBrindlemarObject& animation, int kind, bool backwards)
+  {
+    (void)animation;
+    (void)kind;
+    (void)backwards;
+    return nullptr;
+  }
+  // Gives the current animation up; with repick the standing animation
+  // follows. No character animation plays yet: nothing.
+  void StopCurrentAnimation(bool repick) { (void)repick; }
   // The way system the character walks on (a WaySystems row) and, with
   // rebuildScaling, its scaling; walking comes with the characters' own
   // subsystem: nothing yet.

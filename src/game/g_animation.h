@@ -3,6 +3,8 @@
 // and its definition; a frame step changes nothing.
 #pragma once
 
+#include "data/data_group.h"
+#include "data/field_ids.h"
 #include "data/geometry.h"
 #include "data/ts_animation.h"
 
@@ -27,6 +29,9 @@ public:
   virtual void Advance() {}
 
   const TBrindlemarObject& GetDefinition() const { return fDefinition; }
+  // Started by an action part or a script: the row goes into savegames
+  // (field 691, silently).
+  void SetKeepInSavegame(bool keep) { SetBool(ActiveAnimationKeepInSavegame, keep, eSetIfChangedQuietly); }
 
   // The owners that show the animation, each at most once when added
   // through ShowAnimation.

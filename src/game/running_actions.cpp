@@ -8,13 +8,27 @@
 #include "data/data_group.h"
 #include "data/field_ids.h"
 #include "data/table_ids.h"
+#include "game/active_animations.h"
 #include "game/character.h"
+#include "game/g_animation.h"
 #include "game/trace_flags.h"
 #include "platform/log.h"
+#include "scene/managed_object.h"
 #include "scene/scene.h"
 
 namespace
 {
+
+// The character whose outfit the animation belongs to; null for an
+// animation of anything else.
+TGCharacter* OutfitCharacter(const TBrindlemarObject& animation)
+{
+  const TBrindlemarObject outfit = animation.GetParent();
+  TGameControl* control = GetGameControl();
+  if (outfit.IsInvalid() || outfit.GetTableId() != eOutfits || control == nullptr)
+    return nullptr;
+  return control->FindCharacterOrCurrent(outfit.GetParent());
+}
 
 // The row's name, row id and definition id of an entry's lines.
 void LogEntry(const char* format, const TGAction& action)
@@ -293,4 +307,65 @@ void SkipCutscene()
     scene.SetPendingScrollPosition({-1, -1});
   }
   game.ClearLink(GameCutsceneAction, true);
+}
+
+TGAnimation* StartAnimation(const TBrindlemarObject& definition, bool backwards)
+{
+  if (definition.IsInvalid())
+    return nullptr;
+  const TBrindlemarObject parent = definition.GetParent();
+  TGameControl* control = GetGameControl();
+  if (!parent.IsInvalid() && parent.GetTableId() == eOutfits)
+  {
+    TGCharacter* character = OutfitCharacter(definition);
+    if (character == nullptr || character->IsPlayingPartAnimation())
+      return nullptr;
+    TGAnimation* animation = character->PlayAnimation(definition, 4, backwards);
+    if (animation != nullptr)
+      animation->SetKeepInSavegame(true);
+    return animation;
+  }
+  if (IsAnimationActive(definition))
+    return nullptr;
+  TManagedObject* owner = control != nullptr ? control->FindManagedObject(parent) : nullptr;
+  TGAnimation* animation = ShowAnimation(definition, owner, backwards, 100);
+  if (animation == nullptr)
+    return nullptr;
+  animation->SetKeepInSavegame(true);
+  if (owner != nullptr)
+    owner->AddAnimation(animation);
+  return animation;
+}
+
+void StopAnimation(const TBrindlemarObject& handle)
+{
+  if (handle.IsInvalid())
+    return;
+  const TBrindlemarObject parent = handle.GetParent();
+  if (parent.IsInvalid() || parent.GetTableId() != eOutfits)
+  {
+    HideAnimationForAllOwners(handle);
+    return;
+  }
+  TGCharacter* character = OutfitCharacter(handle);
+  if (character == nullptr || !character->IsPlayingPartAnimation())
+    return;
+  const TGAnimation* current = character->GetCurrentAnimation();
+  if (current != nullptr && current->GetDefinition() == handle)
+    character->StopCurrentAnimation(true);
+}
+
+bool IsAnimationRunning(const TBrindlemarObject& handle)
+{
+  if (handle.IsInvalid())
+    return false;
+  if (handle.GetTableId() == eAnimations)
+    return IsAnimationActive(handle);
+  if (handle.GetTableId() == eCharacters)
+  {
+    TGameControl* control = GetGameControl();
+    TGCharacter* character = control != nullptr ? control->FindCharacterOrCurrent(handle) : nullptr;
+    return character != nullptr && character->IsPlayingPartAnimation();
+  }
+  return false;
 }

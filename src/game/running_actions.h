@@ -80,3 +80,18 @@ void PrintRunningActions(wxArrayString& lines);
 // character the skip ended with become current, and the cutscene is
 // released (also when its action has already ended).
 void SkipCutscene();
+
+// ---- Animations on behalf of actions and scripts ----
+
+// Starts the animation (an Animations row): an outfit animation is played
+// by its character as an action-part animation, any other for the
+// run-time object of its parent; the entry is kept in savegames. Null
+// when the character already plays an action-part animation, when the
+// animation runs already, or when nothing starts.
+TGAnimation* StartAnimation(const TBrindlemarObject& definition, bool backwards);
+// Stops the animation (an Animations row) for all its owners, or the
+// character's action-part animation when it is this outfit animation.
+void StopAnimation(const TBrindlemarObject& handle);
+// An Animations row: whether it runs; a Characters row: whether the
+// character plays an action-part animation; false otherwise.
+bool IsAnimationRunning(const TBrindlemarObject& handle);

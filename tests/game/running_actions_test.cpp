@@ -3,6 +3,7 @@
 // menu pause with savegames, loading, the cutscene skip and the console
 // listing.
 #include "game/action_test_game.h"
+#include "game/g_animation.h"
 
 #include <string>
 #include <vector>
@@ -212,6 +213,21 @@ TEST_F(RunningActions, TheConsoleListsEveryEntryWithItsCurrentPart)
   CollectRunningActions(rows);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0], *action);
+}
+
+TEST_F(RunningActions, AnAnimationStartsOnceKeptInSavegamesAndStops)
+{
+  TBrindlemarObject door = game.Object("door");
+  TBrindlemarObject wave = game.Create(eAnimations, "wave", door, ObjectAnimations);
+  TGAnimation* animation = StartAnimation(wave, false);
+  ASSERT_NE(animation, nullptr);
+  EXPECT_TRUE(animation->GetBool(ActiveAnimationKeepInSavegame));
+  EXPECT_TRUE(IsAnimationRunning(wave));
+  EXPECT_EQ(StartAnimation(wave, false), nullptr) << "it runs already";
+  StopAnimation(wave);
+  EXPECT_FALSE(IsAnimationRunning(wave));
+  EXPECT_FALSE(IsAnimationRunning(door)) << "an object is no animation";
+  EXPECT_EQ(StartAnimation(TBrindlemarObject(), false), nullptr);
 }
 
 // ---- The cutscene skip ----
