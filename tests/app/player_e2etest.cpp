@@ -275,6 +275,22 @@ TEST_F(Player, AMissingGameFileEndsWithExitCode1AndTheMessage)
   EXPECT_NE(err.find("Error: Init failed, could not load game\n"), std::string::npos) << err;
 }
 
+TEST_F(Player, ALongOptionWithoutANameEndsWithTheUsageAndExitCode1)
+{
+  TXServer server("640x480x24");
+  ASSERT_FALSE(server.Display().empty());
+  const std::vector<std::string> words{"--=x", "--/"};
+  for (size_t run = 0; run < words.size(); ++run)
+  {
+    const TExit result = Wait(Start(server, {"-w", words[run], Game()}));
+    EXPECT_TRUE(result.Exited(1)) << words[run] << " " << result.status;
+    const std::string err = Stderr(int(run));
+    EXPECT_NE(err.find("Option '" + words[run] + "' has no name.\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("Usage: "), std::string::npos) << err;
+    EXPECT_EQ(err.find("assert"), std::string::npos) << err;
+  }
+}
+
 TEST_F(Player, AStartThatFailsLeavesConfigIniAlone)
 {
   TXServer server("640x480x24");
