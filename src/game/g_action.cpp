@@ -255,6 +255,8 @@ void TGAction::CleanUpSkippedParts(const TBrindlemarObjectList& parts, TSkipCont
       }
       break;
     default:
+      // Command 61 has no handler and names no effect to end: it takes no
+      // part in the clean-up.
       break;
     }
   }

@@ -262,6 +262,26 @@ TEST_F(CutsceneSkip, TheSkippedPartsRunUpToTheCutscenesEndAndTheRestRunsNextFram
   EXPECT_TRUE(action->GetBool(ActiveActionPauseRunning)) << "the pause after the cutscene waits";
 }
 
+TEST_F(CutsceneSkip, TheSkipEndsAnimationsThatTheCutscenesPartsLeftRunning)
+{
+  TBrindlemarObject door = game.Object("door");
+  TBrindlemarObject wave = game.Create(eAnimations, "wave", door, ObjectAnimations);
+  TBrindlemarObject blink = game.Create(eAnimations, "blink", door, ObjectAnimations);
+  StartAction(Action("intro", {{eCmdCutscene, 0},
+                               {eCmdStartStopAnimation, 0, 0, wave},
+                               PauseSeconds(10),
+                               {eCmdStartStopAnimation, 0, 0, blink},
+                               {eCmdCutscene, 1}}));
+  StepRunningActions();
+  // What the parts before the pause started, and one a later part starts.
+  StartAnimation(wave, false);
+  StartAnimation(blink, false);
+
+  SkipCutscene();
+  EXPECT_FALSE(IsAnimationRunning(wave));
+  EXPECT_TRUE(IsAnimationRunning(blink)) << "the skipped part after the pause is not cleaned up";
+}
+
 TEST_F(CutsceneSkip, ActionsThatStartEachOtherAreCleanedUpOnce)
 {
   TBrindlemarObject a = Action("a");
