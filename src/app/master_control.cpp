@@ -145,7 +145,11 @@ void TMasterControl::ChooseShakeOffsets()
 
 wxString TMasterControl::BuildActionText()
 {
-  return wxString();
+  // A script hook replaces the cursor target's text; the hook's call comes
+  // with the script host's hooks.
+  if (!fActionTextHook.empty())
+    return wxString();
+  return fCursorTarget.BuildActionText();
 }
 
 void TMasterControl::PaintFrame(bool beginAndEnd)
