@@ -1,7 +1,8 @@
 // Deleting a row whose list owns 10,000 links to rows that do not exist
 // followed by 10,000 links to rows it owns (as a damaged or hostile project
-// may hold) against clearing the same number of plain link slots through
-// the data groups: the walk over an owned list stays linear in its length.
+// may hold) against clearing the same number of owned link slots, each a
+// link field of a row of its own, which deletes the same rows: the walk
+// over an owned list adds little to deleting what it owns.
 #include "data/data_group.h"
 #include "data_bench_game.h"
 
@@ -44,22 +45,30 @@ BENCHMARK(BM_DeleteOwnedList)->Unit(benchmark::kMillisecond);
 
 static void BM_DeleteOwnedList_Baseline(benchmark::State& state)
 {
+  // The same links, each in a link field of a row of its own: clearing them
+  // deletes the same rows in the same order, without any list to walk.
   TBenchGame game;
-  const TBrindlemarObject target = game.AddRow("target");
-  std::vector<TBrindlemarObject> sources;
+  std::vector<TBrindlemarObject> holders;
   for (int i = 0; i < MISSING_LINKS + OWNED_ROWS; ++i)
-    sources.push_back(game.AddRow("source"));
+    holders.push_back(game.AddRow("holder"));
   for (auto _ : state)
   {
     state.PauseTiming();
-    for (const TBrindlemarObject& source : sources)
-      source.ValidDataGroup()->SetLink(eBenchLink, target.GetId(), false);
+    for (int i = 0; i < MISSING_LINKS; ++i)
+      holders[size_t(i)].ValidDataGroup()->SetOwnedLink(eBenchLink,
+                                                        TObjectId(MISSING_OBJECT_ID + i, BENCH_ROWS), false);
+    for (int i = 0; i < OWNED_ROWS; ++i)
+    {
+      const TBrindlemarObject& holder = holders[size_t(MISSING_LINKS + i)];
+      TBrindlemarObject child = game.AddRow("child");
+      child.SetParentId(holder.GetId(), eBenchLink);
+      holder.ValidDataGroup()->SetOwnedLink(eBenchLink, child.GetId(), false);
+    }
     state.ResumeTiming();
-    // The last record first: each record is erased at the end of the list.
-    for (auto source = sources.rbegin(); source != sources.rend(); ++source)
-      source->ValidDataGroup()->ClearLink(eBenchLink, false);
+    for (const TBrindlemarObject& holder : holders)
+      holder.ValidDataGroup()->ClearLink(eBenchLink, false);
   }
-  if (!game.GetLinkRecords().empty())
-    state.SkipWithError("records are left");
+  if (game.GetObjectCount(BENCH_ROWS) != MISSING_LINKS + OWNED_ROWS)
+    state.SkipWithError("rows are left");
 }
 BENCHMARK(BM_DeleteOwnedList_Baseline)->Unit(benchmark::kMillisecond);
