@@ -279,16 +279,22 @@ TEST_F(SceneChange, ACharacterShownAtAnObjectFacesAwayFromItsDirection)
   EXPECT_TRUE(fGame.log.empty());
 }
 
-TEST_F(SceneChange, TheCursorIsHiddenDuringTheChangeAndAClickCollectedMeanwhileIsDropped)
+TEST_F(SceneChange, TheCursorIsHiddenDuringTheChangeAndRequestsAndClicksMadeMeanwhileAreDropped)
 {
   TCursorControl* cursor = fGame.control.GetCursorControl();
   ASSERT_NE(cursor, nullptr);
   bool visibleDuringChange = true;
   fGame.graphics.onCapture = [&]()
-  { visibleDuringChange = cursor->IsVisible() || !fScene.IsChangingScene(); };
+  {
+    visibleDuringChange = cursor->IsVisible() || !fScene.IsChangingScene();
+    // A change asked for during the change is refused.
+    fScene.ShowScene(fRoom, false);
+  };
   fGame.SetTransition(4, D);
   fScene.ShowScene(fHall, true);
   EXPECT_FALSE(visibleDuringChange);
+  EXPECT_EQ(*static_cast<TBrindlemarObject*>(&fScene), fHall);
+  EXPECT_EQ(std::count(fGame.log.begin(), fGame.log.end(), "Actions(hall,31,hall,hall)"), 1);
   EXPECT_TRUE(cursor->IsVisible());
   EXPECT_FALSE(fScene.IsChangingScene());
   EXPECT_TRUE(fGame.control.TakeDiscardClick());
