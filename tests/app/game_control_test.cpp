@@ -81,9 +81,9 @@ TEST_F(GameControl, TheContainerOpensWithTheDerivedPasswordAtItsLastEntry)
   wxString password;
   ASSERT_TRUE(control.OpenGameData(path, password, true));
   EXPECT_TRUE(IsContainerMode());
-  // The pictures bar, hall, loading, menu and yard come first, the project
-  // data last.
-  EXPECT_EQ(path, Utf8(Container()) + "#v#-01#00005#");
+  // The pictures bar, hall, loading, menu, spark and yard come first, the
+  // project data last.
+  EXPECT_EQ(path, Utf8(Container()) + "#v#-01#00006#");
   EXPECT_FALSE(password.empty());
   EXPECT_TRUE(control.GetLoadingDescription().background.GetPath().GetFullPath().EndsWith("#v#-01#00002#"));
 
@@ -94,7 +94,7 @@ TEST_F(GameControl, TheContainerOpensWithTheDerivedPasswordAtItsLastEntry)
   other.SetGameIdentifier("VELMARCH7");
   wxString exePath = Utf8(exe);
   EXPECT_TRUE(other.OpenGameData(exePath, password, true));
-  EXPECT_EQ(exePath, Utf8(exe) + "#v#-01#00005#");
+  EXPECT_EQ(exePath, Utf8(exe) + "#v#-01#00006#");
 }
 
 TEST_F(GameControl, GameFilesThatDoNotOpen)
