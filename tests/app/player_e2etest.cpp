@@ -3,6 +3,7 @@
 // run-time folders, and is ended with signals as a user's desktop would.
 #include "support/graphics/picture_fixtures.h"
 #include "support/test_paths.h"
+#include "support/test_skip.h"
 
 #include <gtest/gtest.h>
 
@@ -455,4 +456,31 @@ TEST_F(Player, SigsegvLeavesTheDumpTheLogLinesAndTheSignalStatus)
   EXPECT_NE(log.find(": Error: Executable: Brindlemar 3.7.1 (Build date: Sep 23 2012, Build 1150)\n"),
             std::string::npos)
       << log;
+}
+
+TEST_F(Player, ClickingAnObjectRunsItsAction)
+{
+  if (!RunShell("command -v xdotool >/dev/null"))
+    BRD_SKIP_TEST("xdotool is not installed");
+  TXServer server("1280x1024x24");
+  const pid_t player = Start(server, {"-w", "-ll", "info", Game()});
+  TWindow window;
+  ASSERT_TRUE(WaitUntilLoaded(server, window)) << Stderr(0);
+  const std::string click =
+      "DISPLAY=" + server.Display() + " xdotool mousemove --window " + window.id + " %d %d sleep 0.2 click 1";
+  const auto clickAt = [&](int x, int y)
+  {
+    char command[512];
+    std::snprintf(command, sizeof command, click.c_str(), x, y);
+    return RunShell(command);
+  };
+
+  // A click on the floor sends the hero walking; the game goes on.
+  ASSERT_TRUE(clickAt(560, 440));
+  EXPECT_FALSE(Wait(player, 1500ms).ended);
+
+  // The exit sign's action (a left click that acts at once) quits the
+  // game.
+  ASSERT_TRUE(clickAt(70, 45));
+  EXPECT_TRUE(Wait(player).Exited(0));
 }
