@@ -1,3 +1,6 @@
+// The scene object between scene changes: activation, objects and the kept
+// list, characters, the draw list, painting, light, markers, savegame pages
+// and the reactions to the shown scene's fields.
 #include "scene/scene.h"
 
 #include "app/cursor_control.h"
@@ -18,7 +21,6 @@
 #include "scene/text.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 
 namespace
