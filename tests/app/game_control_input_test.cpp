@@ -274,8 +274,9 @@ TEST_F(GameControlInput, ALeftClickWalksToThePointOnlyInTheShownScene)
   // The current character stands in another scene.
   game.Target().Clear();
   game.Hero()->PlaceInScene(game.Create(eScenes, "garden", game.GameObject(), GameScenes), {0, 0}, -1);
+  const TPoint placed = hero.GetPoint(CharacterDestination);
   control.OnMouseUp({500, 400}, MOUSE_BUTTON_LEFT);
-  EXPECT_EQ(hero.GetPoint(CharacterDestination), (TPoint{300, 200}));
+  EXPECT_EQ(hero.GetPoint(CharacterDestination), placed);
 }
 
 TEST_F(GameControlInput, LeavingAPanelStartsItsLeaveActionOnce)
@@ -402,4 +403,26 @@ TEST_F(GameControlInput, KeysOfCutscenesBindingsAndReleases)
   game.SetGameLink(GameCutsceneAction, cutsceneRow);
   control.OnKey(0, 27, 0);
   EXPECT_TRUE(game.GameObject().GetLink(GameCutsceneAction).IsInvalid());
+}
+
+TEST_F(GameControlInput, TheMouseFindsTheScenesObjectsTheActiveCommandMayTarget)
+{
+  TBrindlemarObject door = game.Create(eObjects, "door", game.Scene(), SceneObjects);
+  door.SetPointList(ObjectPolygon, {{100, 100}, {200, 100}, {200, 200}, {100, 200}}, eSetIfChangedQuietly);
+  control.GetScene().ShowScene(game.Scene(), false);
+  game.SetGameLink(GameActiveCommand, look);
+
+  control.OnMouseMove({150, 150});
+  EXPECT_TRUE(game.Target().GetObject() == door);
+  EXPECT_TRUE(game.GameObject().GetLink(GameObjectUnderCursor) == door);
+  control.OnMouseMove({250, 150});
+  EXPECT_TRUE(game.Target().IsEmpty());
+
+  // A command that targets characters only finds no object.
+  look.SetInt(ButtonTargetKind, 1, eSetIfChangedQuietly);
+  control.OnMouseMove({150, 150});
+  EXPECT_TRUE(game.Target().IsEmpty());
+  look.SetInt(ButtonTargetKind, 2, eSetIfChangedQuietly);
+  control.OnMouseMove({160, 150});
+  EXPECT_TRUE(game.Target().GetObject() == door);
 }

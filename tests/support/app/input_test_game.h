@@ -62,6 +62,8 @@ private:
 };
 
 // A character that notes the interactions it receives, like TNotingObject.
+// It does not react to its row: a destination set by a click stays as it
+// was written, and nobody walks.
 class TNotingCharacter : public THCharacter
 {
 public:
@@ -76,6 +78,7 @@ public:
   {
     fNotes.push_back(DescribeInteraction(GetName().utf8_string(), event));
   }
+  void OnFieldChanged(int, int, TBrindlemarObject*) override {}
 
 private:
   std::vector<std::string>& fNotes;
