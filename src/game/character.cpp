@@ -3,17 +3,33 @@
 #include "app/game_control.h"
 #include "data/data_group.h"
 #include "data/field_ids.h"
+#include "game/g_animation.h"
 #include "game/running_actions.h"
+#include "graphics/picture_io.h"
 #include "mmedialib/sound_interface.h"
 #include "scene/interface.h"
+#include "scene/scene_action_area.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace
 {
 
 // The sound kind of a step sound: a sound kept across scene changes.
 constexpr int STEP_SOUND_KIND = 3;
+// A walk step covers at most this much time: a long frame moves the
+// character no farther.
+constexpr int MAX_WALK_STEP_MS = 500;
+// A follower that has not reached the followed character walks to where
+// it stands now this often.
+constexpr int FOLLOW_RETARGET_MS = 1000;
+// Execution types of the actions of action areas.
+constexpr int EXECUTION_AREA_ENTER = 29;
+constexpr int EXECUTION_AREA_LEAVE = 30;
+// The reach when a character has no picture to measure.
+constexpr int DEFAULT_REACH = 50;
+constexpr TPoint NO_POINT{-1, -1};
 
 } // namespace
 
@@ -54,17 +70,303 @@ void TGCharacter::Initialize()
   fHasStepSound = !fStepSound.GetFullPath().empty();
 }
 
+void TGCharacter::SetExactPosition(const TPoint& point)
+{
+  fExactX = point.x;
+  fExactY = point.y;
+}
+
 void TGCharacter::PlaceInScene(const TBrindlemarObject& scene, const TPoint& point, int direction)
 {
   if (scene.IsInvalid())
     ClearLink(CharacterCurrentScene, false);
   else
     SetLink(CharacterCurrentScene, scene, false);
-  fExactX = point.x;
-  fExactY = point.y;
+  SetExactPosition(point);
   SetPoint(CharacterPosition, point, eSetIfChangedQuietly);
   if (direction != -1)
+  {
+    fDirectionIndex = SelectAnimationForDirection(direction, 0);
     SetInt(CharacterDirection, direction, eSetIfChangedQuietly);
+  }
+  StopWalking(false);
+  SetInt(CharacterWalkState, fWalkState, eSetIfChangedQuietly);
+  StopCurrentAnimation(true);
+  SetWaySystem(scene.GetLink(SceneWaySystem), false);
+
+  fActionAreas.clear();
+  if (const TSceneActionAreaList* areas = FindSceneActionAreas(scene); areas != nullptr)
+    for (TSceneActionArea* area : *areas)
+      if (area->AppliesTo(*this) && area->Contains(point))
+      {
+        fActionAreas.push_back(area);
+        StartAreaActions(*area, EXECUTION_AREA_ENTER);
+      }
+}
+
+void TGCharacter::SetWaySystem(const TBrindlemarObject& waySystem, bool rebuildScaling)
+{
+  fHasWalkableArea = fPath.SetWaySystem(waySystem);
+  if (rebuildScaling)
+    fPath.RebuildScaleTable(fPath.GetRowCount());
+  if (IsWalking())
+    StopWalking(true);
+}
+
+void TGCharacter::WalkTo(const TPoint& requested, bool keepDestinationObject)
+{
+  if (!keepDestinationObject)
+    ClearLink(CharacterDestinationObject, false);
+  TPoint target = requested;
+  if (!fHasWalkableArea)
+  {
+    const int nearest = fPath.NearestWayPoint(target);
+    target = nearest == -1 ? TPoint{0, 0} : fPath.GetWayPointPosition(nearest);
+    SetPoint(CharacterDestination, target, eSetIfChangedQuietly);
+  }
+  const TPoint position = GetPosition();
+  if (position == target)
+  {
+    StopWalking(true);
+    return;
+  }
+
+  const int previousIndex = fDirectionIndex;
+  int direction = 0;
+  if (fPath.IsBlocked(position, target))
+  {
+    const int goal = fPath.NearestWayPoint(target);
+    if (goal == -1 || !fPath.FindPath(goal, position, target))
+    {
+      SetPoint(CharacterDestination, position, eSetIfChangedQuietly);
+      StopWalking(true);
+      return;
+    }
+    const TPoint end = fPath.GetEnd();
+    SetPoint(CharacterDestination, end, eSetIfChangedQuietly);
+    direction = DirectionFromVector(float(end.x - position.x), float(end.y - position.y));
+  }
+  else
+  {
+    fPath.SetDirect(target);
+    direction = DirectionFromVector(float(target.x - position.x), float(target.y - position.y));
+  }
+
+  fDirectionIndex = SelectAnimationForDirection(direction, 0);
+  SetInt(CharacterDirection, direction, eSetIfChangedQuietly);
+  fWalkStepTimer.Restart();
+  if (fWalkState == WALK_STATE_WALKING)
+  {
+    if (fDirectionIndex != previousIndex)
+    {
+      StopCurrentAnimation(false);
+      PlayWalkAnimation();
+    }
+    return;
+  }
+  SetWalkState(WALK_STATE_WALKING);
+  PlayWalkAnimation();
+  PlayStepSound();
+}
+
+void TGCharacter::WalkStep()
+{
+  if (fWalkState != WALK_STATE_WALKING)
+    return;
+  const float elapsed = float(std::clamp(fWalkStepTimer.Elapsed(), 0, MAX_WALK_STEP_MS));
+  int speed = GetLink(CharacterOutfit).GetInt(OutfitSpeed);
+  const float step = float(GetScale()) / 100.0f * float(speed) / 1000.0f * elapsed;
+  fWalkStepTimer.Restart();
+
+  int newDirection = -1;
+  const bool arrived = fPath.Advance(fExactX, fExactY, newDirection, step);
+  SetPoint(CharacterPosition, GetPosition(), eSetIfChangedQuietly);
+  if (arrived)
+    Arrive();
+  else if (newDirection != -1)
+  {
+    SetInt(CharacterDirection, newDirection, eSetIfChangedQuietly);
+    StopCurrentAnimation(false);
+    PlayWalkAnimation();
+  }
+  UpdateActionAreas();
+}
+
+void TGCharacter::Arrive()
+{
+  // StopWalking clears fields 515 and 505: take them first, so that the
+  // stored interaction still finds its object or character.
+  const TBrindlemarObject destination = GetLink(CharacterDestinationObject);
+  const TBrindlemarObject walkTarget = GetLink(CharacterWalkTarget);
+  TGameControl* control = GetGameControl();
+  if (!destination.IsInvalid())
+  {
+    const int direction = destination.GetInt(ObjectCharacterDirection);
+    if (direction != -1)
+      SetInt(CharacterDirection, direction, eSetIfChanged);
+    StopWalking(true);
+    if (control != nullptr)
+      control->GetCursorTarget().OnCharacterArrived(*this, destination);
+    ClearLink(CharacterDestinationObject, true);
+    return;
+  }
+  if (!walkTarget.IsInvalid() && walkTarget.GetPoint(CharacterInteractionPosition) != NO_POINT &&
+      control != nullptr)
+    if (TGCharacter* target = control->FindCharacter(walkTarget);
+        target != nullptr && target->IsReachedBy(this, false))
+      control->GetCursorTarget().RunStoredInteraction(target);
+  StopWalking(true);
+}
+
+void TGCharacter::StartAreaActions(const TSceneActionArea& area, int executionType)
+{
+  TBrindlemarObjectList areaActions;
+  area.GetLinkList(ActionAreaActions, 0, areaActions);
+  for (const TBrindlemarObject& areaAction : areaActions)
+  {
+    const TBrindlemarObject character = areaAction.GetLink(AreaActionCharacter);
+    if (!character.IsAny() && !character.IsInvalid() && !(character == *this))
+      continue;
+    const TBrindlemarObject action = areaAction.GetLink(AreaActionAction);
+    if (!action.IsInvalid() && action.GetInt(ActionExecutionType) == executionType)
+      StartAction(action);
+  }
+}
+
+void TGCharacter::UpdateActionAreas()
+{
+  const TSceneActionAreaList* areas = FindSceneActionAreas(GetLink(CharacterCurrentScene));
+  if (areas == nullptr)
+    return;
+  const TPoint position = GetPosition();
+  std::vector<TSceneActionArea*> current;
+  for (TSceneActionArea* area : *areas)
+    if (area->AppliesTo(*this) && area->Contains(position))
+      current.push_back(area);
+
+  // Leave actions run before enter actions.
+  const std::vector<TSceneActionArea*> remembered = fActionAreas;
+  fActionAreas.clear();
+  for (TSceneActionArea* area : remembered)
+  {
+    auto at = std::find(current.begin(), current.end(), area);
+    if (at != current.end())
+    {
+      current.erase(at);
+      fActionAreas.push_back(area);
+    }
+    else
+      StartAreaActions(*area, EXECUTION_AREA_LEAVE);
+  }
+  for (TSceneActionArea* area : current)
+  {
+    fActionAreas.push_back(area);
+    StartAreaActions(*area, EXECUTION_AREA_ENTER);
+  }
+}
+
+void TGCharacter::StopWalking(bool repick)
+{
+  SetWalkState(WALK_STATE_STANDING);
+  SetPoint(CharacterDestination, GetPoint(CharacterPosition), eSetIfChangedQuietly);
+  ClearLink(CharacterDestinationObject, false);
+  if (GetInt(CharacterAnimationKind) == 1)
+    StopCurrentAnimation(repick);
+  StopStepSound();
+  ClearLink(CharacterWalkTarget, false);
+  // A walk state set to walking from outside starts nothing.
+  fPath.ClearLegs();
+  if (repick)
+    UpdateAnimationForState();
+}
+
+void TGCharacter::FinishWalkImmediately()
+{
+  if (!IsWalking())
+    return;
+  const TPoint end = fPath.GetEnd();
+  if (end != NO_POINT)
+  {
+    SetExactPosition(end);
+    SetPoint(CharacterPosition, end, eSetIfChangedQuietly);
+  }
+  const TBrindlemarObject destination = GetLink(CharacterDestinationObject);
+  if (!destination.IsInvalid())
+  {
+    const int direction = destination.GetInt(ObjectCharacterDirection);
+    if (direction != -1)
+      SetInt(CharacterDirection, direction, eSetIfChanged);
+    ClearLink(CharacterDestinationObject, true);
+  }
+  StopWalking(true);
+}
+
+bool TGCharacter::IsReachedBy(const TGCharacter* other, bool following) const
+{
+  if (other == nullptr || !(GetLink(CharacterCurrentScene) == other->GetLink(CharacterCurrentScene)))
+    return false;
+  const TPoint a = GetPosition();
+  const TPoint b = other->GetPosition();
+  const int c = std::abs(a.y - b.y) + std::abs(a.x - b.x);
+  if (following)
+    return c <= (other->GetScale() + GetScale()) * fFollowDistance / 200;
+  const TPoint interaction = GetPoint(CharacterInteractionPosition);
+  if (interaction != NO_POINT)
+    return other->GetPoint(CharacterPosition) == interaction;
+  int reach = DEFAULT_REACH;
+  const TPictureIO* picture = fCurrentPicture;
+  if (picture == nullptr && fCurrentAnimation != nullptr && fCurrentAnimation->HasValidFrame())
+    picture = fCurrentAnimation->GetCurrentPicture();
+  if (picture != nullptr)
+    reach = int(1.5 * picture->GetScaledWidth());
+  return c <= reach;
+}
+
+void TGCharacter::WalkToCharacter(TGCharacter* target, int eventKind)
+{
+  if (target == nullptr)
+    return;
+  SetLink(CharacterWalkTarget, *target, false);
+  fFollowed = nullptr;
+  if (GetLink(CharacterCurrentScene) == target->GetLink(CharacterCurrentScene))
+  {
+    TPoint point = target->GetPoint(CharacterInteractionPosition);
+    if (point == NO_POINT)
+      point = target->GetPosition();
+    SetPoint(CharacterDestination, point, eSetIfChanged);
+    if (TGameControl* control = GetGameControl(); control != nullptr)
+      control->GetCursorTarget().StoreInteraction(eventKind);
+  }
+  fFollowTimer.Restart();
+}
+
+void TGCharacter::UpdateFollowing()
+{
+  TGameControl* control = GetGameControl();
+  const TBrindlemarObject walkTarget = GetLink(CharacterWalkTarget);
+  if (!walkTarget.IsInvalid() && walkTarget.GetPoint(CharacterInteractionPosition) == NO_POINT &&
+      control != nullptr)
+    if (TGCharacter* target = control->FindCharacter(walkTarget);
+        target != nullptr && target->IsReachedBy(this, false))
+    {
+      control->GetCursorTarget().RunStoredInteraction(target);
+      StopWalking(true);
+    }
+
+  if (fFollowed == nullptr || !(GetLink(CharacterCurrentScene) == fFollowed->GetLink(CharacterCurrentScene)))
+    return;
+  if (fFollowed->IsReachedBy(this, true))
+  {
+    StopWalking(true);
+    if (const TBrindlemarObject action = GetLink(CharacterArrivalAction); !action.IsInvalid())
+      StartAction(action);
+    fFollowTimer.Restart();
+    return;
+  }
+  if (fFollowTimer.Elapsed() < FOLLOW_RETARGET_MS)
+    return;
+  SetPoint(CharacterDestination, fFollowed->GetPosition(), eSetIfChanged);
+  fFollowTimer.Restart();
 }
 
 void TGCharacter::SetWalkState(int state)
@@ -75,15 +377,39 @@ void TGCharacter::SetWalkState(int state)
 
 int TGCharacter::GetScale() const
 {
-  return GetInt(CharacterSizePercent);
+  if (!GetBool(CharacterScaling))
+    return 100;
+  const int scale = fPath.GetScaleAt(GetPosition());
+  const int size = GetInt(CharacterSizePercent);
+  return size == 100 ? scale : int16_t(scale * size / 100);
+}
+
+void TGCharacter::SetStepSound(const wxFileName& path)
+{
+  StopStepSound();
+  fStepSound = path;
+  fHasStepSound = !fStepSound.GetFullPath().empty();
+  PlayStepSound();
 }
 
 void TGCharacter::PlayStepSound()
 {
-  if (!fHasStepSound || fStepSoundPlaying)
+  if (fWalkState != WALK_STATE_WALKING || !fHasStepSound || fStepSoundPlaying)
     return;
-  if (TGameControl* control = GetGameControl(); control != nullptr && control->GetSound() != nullptr)
-    control->GetSound()->PlaySound(fStepSound.GetFullPath(), GetScale(), 0, true, STEP_SOUND_KIND, false);
+  TGameControl* control = GetGameControl();
+  if (control == nullptr || control->GetSound() == nullptr)
+    return;
+  const TBrindlemarObject scene = GetLink(CharacterCurrentScene);
+  if (scene.IsInvalid() || !(scene == GetGameObject().GetLink(GameCurrentScene)))
+    return;
+  // The view's width is the game's width; the game control's volume and
+  // balance updates use it as well.
+  const int width = control->GetScene().GetViewWidth();
+  const int x =
+      std::clamp(GetPosition().x - control->GetScene().GetScrollPosition().x, 0, std::max(width, 0));
+  const int balance = width > 0 ? int(double(x) / double(width) * 200.0 - 100.0) : 0;
+  const int volume = std::clamp(GetScale(), 0, 100);
+  control->GetSound()->PlaySound(fStepSound.GetFullPath(), volume, balance, true, STEP_SOUND_KIND, true);
   fStepSoundPlaying = true;
 }
 
@@ -127,8 +453,72 @@ THCharacter::~THCharacter()
   RemoveEventHandler(this);
 }
 
-void THCharacter::OnFieldChanged(int, int, TBrindlemarObject*)
+void THCharacter::OnFieldChanged(int, int fieldId, TBrindlemarObject*)
 {
+  switch (fieldId)
+  {
+  case CharacterStepSound:
+    SetStepSound(GetPath(CharacterStepSound));
+    break;
+  case CharacterActive:
+    SetVisible(GetBool(CharacterActive));
+    break;
+  case CharacterFollowTarget:
+  {
+    const TBrindlemarObject followed = GetLink(CharacterFollowTarget);
+    if (followed.IsInvalid())
+    {
+      StopWalking(true);
+      SetFollowed(nullptr);
+      break;
+    }
+    ClearLink(CharacterWalkTarget, false);
+    TGameControl* control = GetGameControl();
+    TGCharacter* character = control != nullptr ? control->FindCharacterOrCurrent(followed) : nullptr;
+    SetFollowed(character);
+    if (character != nullptr && GetLink(CharacterCurrentScene) == character->GetLink(CharacterCurrentScene))
+      SetPoint(CharacterDestination, character->GetPosition(), eSetIfChanged);
+    RestartFollowTimer();
+    break;
+  }
+  case CharacterFollowDistance:
+    SetFollowDistance(GetInt(CharacterFollowDistance));
+    break;
+  case CharacterWalkState:
+    if (GetInt(CharacterWalkState) == WALK_STATE_STANDING)
+      StopWalking(true);
+    break;
+  case CharacterPosition:
+  {
+    SetExactPosition(GetPoint(CharacterPosition));
+    StopStandingAnimation();
+    StopWalking(true);
+    if (TGameControl* control = GetGameControl(); control != nullptr)
+      control->CheckScrollToCharacter(*this);
+    break;
+  }
+  case CharacterDestination:
+    WalkTo(GetPoint(CharacterDestination), false);
+    break;
+  case CharacterDestinationObject:
+  {
+    const TBrindlemarObject object = GetLink(CharacterDestinationObject);
+    if (object.IsInvalid())
+      break;
+    const TPoint point = object.GetPoint(ObjectCharacterPosition);
+    SetPoint(CharacterDestination, point, eSetIfChangedQuietly);
+    WalkTo(point, true);
+    break;
+  }
+  case CharacterVisibility:
+    FadeTo(GetInt(CharacterVisibility), 0);
+    break;
+  case CharacterTargetVisibility:
+    FadeTo(GetInt(CharacterTargetVisibility), GetInt(CharacterFadeTime));
+    break;
+  default:
+    break;
+  }
 }
 
 void TGCharacter::ResumeTimers()

@@ -1,18 +1,20 @@
 // The characters of the game: one run-time object per row of Characters,
 // alive for the whole game, built from three layers. TMCharacter is the
 // managed-object side (bounds, direction), TGCharacter the game logic
-// (place, position, walk state, step sound, scale, interface panels) and
-// THCharacter, the one that is created, listens to its row.
+// (place, position, walking over way-point paths, following, action areas,
+// step sound, scale, interface panels) and THCharacter, the one that is
+// created, listens to its row and turns field changes into that logic.
 //
-// For now a character stands where it is placed: walking, following, idle
-// and outfit animations, scaling by the scene's rows and the field reactions
-// come with the characters' own subsystem; the per-frame operations exist
-// and change nothing, and the scale is the character's size percent.
+// Outfit animations (which animation shows for a direction and a walk
+// state) belong to the character's animation operations; walking calls
+// them by name, and while no outfit animation plays they change nothing.
 #pragma once
 
 #include "data/event_handler_interface.h"
 #include "data/field_ids.h"
 #include "data/geometry.h"
+#include "data/stopwatch.h"
+#include "game/character_path.h"
 #include "scene/managed_object.h"
 
 #include <wx/filename.h>
@@ -20,6 +22,7 @@
 #include <vector>
 
 class THInterface;
+class TSceneActionArea;
 
 // Walk states (field 511).
 enum TWalkState
@@ -51,13 +54,54 @@ public:
   // Takes the step sound of field 272.
   void Initialize();
   // Puts the character into a scene (field 503) at the point (field 512),
-  // facing the direction (field 599; -1 keeps it); all silently.
+  // facing the direction (field 599; -1 keeps it), all silently; it stands,
+  // takes the scene's way system and enters the scene's action areas at the
+  // point (no leave actions for the areas it stood in before).
   void PlaceInScene(const TBrindlemarObject& scene, const TPoint& point, int direction);
+
+  // ---- Walking ----
+  // Starts a walk to the point: straight when nothing blocks the line, else
+  // over the way points. keepDestinationObject false clears field 515.
+  // Field 513 then holds where the walk ends; a walk that cannot start
+  // stops the character with field 513 at its position.
+  void WalkTo(const TPoint& target, bool keepDestinationObject);
+  // Stops: standing, field 513 := the position, fields 515 and 505
+  // cleared, step sound stopped (all silently); repick chooses the
+  // standing animation. The followed character stays.
+  void StopWalking(bool repick);
+  // Puts a walking character at the end of its path at once (no stored
+  // interaction runs).
+  void FinishWalkImmediately();
+  // Walks to the other character for an interaction of the kind.
+  void WalkToCharacter(TGCharacter* target, int eventKind);
+  // Whether the other character has reached this one (same scene): while
+  // following within the follow distance scaled by both scales; otherwise
+  // exactly at this one's interaction position (field 734) when it has one,
+  // else within 1.5 times this one's picture width.
+  bool IsReachedBy(const TGCharacter* other, bool following) const;
+  // Takes the walkable area and way points of a WaySystems row;
+  // rebuildScaling rebuilds the scale table with its row count. A walk
+  // stops.
+  void SetWaySystem(const TBrindlemarObject& waySystem, bool rebuildScaling);
+  // The scale table for a scene of that many rows.
+  void RebuildScaleTable(int rows) { fPath.RebuildScaleTable(rows); }
+  bool HasWalkableArea() const { return fHasWalkableArea; }
+  const TCharacterPath& GetWalkPath() const { return fPath; }
+  TGCharacter* GetFollowed() const { return fFollowed; }
+  int GetFollowDistance() const { return fFollowDistance; }
+  // The action areas the character stands in, in the order it entered them.
+  const std::vector<TSceneActionArea*>& GetActionAreas() const { return fActionAreas; }
 
   // ---- Once per frame ----
   virtual void UpdateIdleAnimation() {}
-  virtual void WalkStep() {}
-  virtual void UpdateFollowing() {}
+  // One step of a walk: the elapsed time (at most 500 ms) times the speed
+  // of the outfit (field 270) and the scale; arrival turns to the
+  // destination object and runs the stored interaction.
+  virtual void WalkStep();
+  // A walk to a character ends with its interaction once it is reached;
+  // a following character stops near the followed one or re-targets its
+  // walk every second.
+  virtual void UpdateFollowing();
 
   TRect GetBounds() const override { return {}; }
   // Drawn in the order of the feet's y.
@@ -69,13 +113,19 @@ public:
   int GetWalkState() const { return fWalkState; }
   // Sets the walk state, mirrored silently in field 511.
   void SetWalkState(int state);
-  // The scale percent: the size percent (field 566).
+  // The scale percent: 100 when the character is not scaled (field 456),
+  // else the scale table's percent at the feet times the size percent
+  // (field 566) / 100.
   int GetScale() const;
 
   const wxFileName& GetStepSound() const { return fStepSound; }
   bool IsStepSoundPlaying() const { return fStepSoundPlaying; }
-  // Starts the step sound (looping, through the sound system) when the
-  // character has one; StopStepSound stops it.
+  // Stops a playing step sound, takes the path and plays it when walking.
+  void SetStepSound(const wxFileName& path);
+  // Starts the step sound (looping, faded in, through the sound system)
+  // while the character walks in the game's current scene, balanced by its
+  // x position in the view and as loud as its scale (at most 100);
+  // StopStepSound stops it.
   void PlayStepSound();
   void StopStepSound();
 
@@ -100,17 +150,6 @@ public:
   // Gives the current animation up; with repick the standing animation
   // follows. No character animation plays yet: nothing.
   void StopCurrentAnimation(bool repick) { (void)repick; }
-  // The way system the character walks on (a WaySystems row) and, with
-  // rebuildScaling, its scaling; walking comes with the characters' own
-  // subsystem: nothing yet.
-  void SetWaySystem(const TBrindlemarObject& waySystem, bool rebuildScaling)
-  {
-    (void)waySystem;
-    (void)rebuildScaling;
-  }
-  // The scale of every row of a scene of the height; the scale is the size
-  // percent for now.
-  void RebuildScaleTable(int sceneHeight) { (void)sceneHeight; }
   // The outfit's animations load before the character is shown and unload
   // when its scene goes; no outfit animations play yet.
   void PreloadOutfitAnimations() {}
@@ -122,17 +161,47 @@ public:
   // menu had not passed (shifted by the menu stopwatch's elapsed time; one
   // that would run backwards restarts).
   void ResumeTimers();
-  // Stops a walk; repick chooses the standing animation again. Walking
-  // comes with the characters' own subsystem: nothing yet.
-  void StopWalking(bool repick) { (void)repick; }
+  // The index of the outfit animation for the direction among those of the
+  // kind (0 walk); none plays yet: -1.
+  int SelectAnimationForDirection(int direction, int kind)
+  {
+    (void)direction;
+    (void)kind;
+    return -1;
+  }
+  // Plays the walk animation of the direction index; none yet.
+  void PlayWalkAnimation() {}
+  // Gives up a standing animation; none plays yet.
+  void StopStandingAnimation() {}
   // Says a random comment of the character's comment set for the command;
   // nothing yet.
   void SayRandomComment(const TBrindlemarObject& command) { (void)command; }
 
+  // Follows the character (null: none) within the distance.
+  void SetFollowed(TGCharacter* followed) { fFollowed = followed; }
+  void SetFollowDistance(int distance) { fFollowDistance = distance; }
+  void RestartFollowTimer() { fFollowTimer.Restart(); }
+  // Integer and exact position, without a write to field 512.
+  void SetExactPosition(const TPoint& point);
+
 private:
+  void Arrive();
+  void UpdateActionAreas();
+  // Starts the area actions of the area that apply to this character and
+  // whose action has the execution type.
+  void StartAreaActions(const TSceneActionArea& area, int executionType);
+
   double fExactX = 0;
   double fExactY = 0;
   int fWalkState = WALK_STATE_STANDING;
+  int fDirectionIndex = -1;
+  TStopwatch fWalkStepTimer;
+  TCharacterPath fPath;
+  TStopwatch fFollowTimer;
+  TGCharacter* fFollowed = nullptr;
+  int fFollowDistance = -1;
+  bool fHasWalkableArea = false;
+  std::vector<TSceneActionArea*> fActionAreas;
   wxFileName fStepSound;
   bool fHasStepSound = false;
   bool fStepSoundPlaying = false;
@@ -140,7 +209,7 @@ private:
 };
 
 // The character that is created: it listens to its row from construction
-// to destruction. No field of the row has a reaction yet.
+// to destruction and turns changes of its walking fields into walks.
 class THCharacter : public TGCharacter, public TEventHandlerInterface
 {
 public:

@@ -247,6 +247,15 @@ bool TCharacterPath::FindPath(int goal, const TPoint& from, const TPoint& to)
   return true;
 }
 
+void TCharacterPath::ClearLegs()
+{
+  fPath.clear();
+  fPathIndex = -1;
+  fFinalLeg = false;
+  fEndsAtLastWayPoint = true;
+  fSegmentStarted = false;
+}
+
 void TCharacterPath::SetDirect(const TPoint& target)
 {
   fPath.clear();
@@ -278,6 +287,10 @@ bool TCharacterPath::Advance(double& x, double& y, int& newDirection, float step
 {
   const int lastIndex = int(fPath.size()) - 1;
   const bool onWayPoint = !fFinalLeg && fPathIndex >= 0 && fPathIndex <= lastIndex;
+  // No walk was set up (a walk state changed from outside): nothing to
+  // walk towards.
+  if (!onWayPoint && !fFinalLeg)
+    return false;
   TPoint target = onWayPoint ? fNodes[size_t(fPath[size_t(fPathIndex)])].position : fDestination;
 
   bool legChanged = false;

@@ -48,6 +48,8 @@ public:
   bool FindPath(int goal, const TPoint& from, const TPoint& to);
   // A straight walk to the target: no way points, the final leg at once.
   void SetDirect(const TPoint& target);
+  // Forgets the walk: no path, no final leg; Advance then moves nothing.
+  void ClearLegs();
   // Moves the exact position by the step length towards the current target;
   // newDirection gets the angle of a leg on its first step (else it is left
   // alone). True when the walk has arrived.

@@ -245,6 +245,8 @@ TEST_F(GameControlScrolling, StepSoundsAreBalancedAcrossTheView)
   TBrindlemarObject row = *hero;
   row.SetPath(CharacterStepSound, wxFileName("steps.wav"), eSetIfChangedQuietly);
   hero->Initialize();
+  // A step sound plays only while the character walks.
+  hero->SetWalkState(WALK_STATE_WALKING);
   hero->PlayStepSound();
   ASSERT_TRUE(hero->IsStepSoundPlaying());
   struct TCase
@@ -270,6 +272,8 @@ TEST_F(GameControlScrolling, StepSoundsAreBalancedAcrossTheView)
     scene().SetViewSize(c.viewWidth, 480);
     ScrollTo(c.scrollX, 0);
     PlaceHero(c.x, 400, 270, true);
+    // Placing stops the walk and its step sound.
+    hero->PlayStepSound();
     row.SetInt(CharacterSizePercent, c.size, eSetIfChangedQuietly);
     sound->calls.clear();
     clock.Advance(500);
