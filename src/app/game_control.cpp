@@ -89,18 +89,6 @@ void SetGameLink(TBrindlemarObject& game, int fieldId, const TBrindlemarObject& 
     game.SetLink(fieldId, target, true);
 }
 
-// The link field takes the target only when it names another object
-// (setter mode 1 for links); notifying.
-void SetLinkIfChanged(TBrindlemarObject& object, int fieldId, const TBrindlemarObject& target)
-{
-  if (object.GetLink(fieldId) == target)
-    return;
-  if (target.IsInvalid())
-    object.ClearLink(fieldId, true);
-  else
-    object.SetLink(fieldId, target, true);
-}
-
 } // namespace
 
 TGameControl* GetGameControl()
@@ -286,7 +274,7 @@ bool TGameControl::InitGame()
   TBrindlemarObject game = fGameData->GetGameObject();
   const TBrindlemarObject start = game.GetLink(GameFirstScene);
   fScene.SetSceneObject(start);
-  SetLinkIfChanged(game, GameCurrentScene, start);
+  game.SetLinkIfChanged(GameCurrentScene, start);
 
   game.SetBool(GameFollowCharacter, true, eSetIfChangedQuietly);
   game.SetBool(GameScrollToTarget, false, eSetIfChangedQuietly);
@@ -872,7 +860,7 @@ void TGameControl::EndCurrentText()
   if (fGameData != nullptr)
   {
     TBrindlemarObject game = fGameData->GetGameObject();
-    SetLinkIfChanged(game, GameCurrentText, TBrindlemarObject());
+    game.SetLinkIfChanged(GameCurrentText, TBrindlemarObject());
   }
 }
 
@@ -941,10 +929,10 @@ void TGameControl::SyncActiveCommand()
     if (fCurrentCharacter->GetLink(CharacterActiveCommand) == command)
     {
       TBrindlemarObject game = fGameData->GetGameObject();
-      SetLinkIfChanged(game, GameActiveCommand, command);
+      game.SetLinkIfChanged(GameActiveCommand, command);
     }
     else
-      SetLinkIfChanged(*fCurrentCharacter, CharacterActiveCommand, command);
+      fCurrentCharacter->SetLinkIfChanged(CharacterActiveCommand, command);
     return;
   }
 }

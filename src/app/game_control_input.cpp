@@ -58,17 +58,6 @@ int KeyOf(int unicode, int symbol)
   return unicode != 0 ? int(int16_t(unicode)) : symbol;
 }
 
-// Setter mode 1 for a link: only a different target is written, notifying.
-void SetLinkIfChanged(TBrindlemarObject& object, int fieldId, const TBrindlemarObject& target)
-{
-  if (object.GetLink(fieldId) == target)
-    return;
-  if (target.IsInvalid())
-    object.ClearLink(fieldId, true);
-  else
-    object.SetLink(fieldId, target, true);
-}
-
 } // namespace
 
 void TGameControl::OnMouseMove(const TPoint& position)
@@ -211,7 +200,7 @@ bool TGameControl::HandleRightClick()
     {
       TBrindlemarObject panel = game.GetLink(GameActiveCommand).GetParent();
       if (!panel.IsInvalid())
-        SetLinkIfChanged(panel, InterfaceActiveCommand, panel.GetLink(InterfaceDefaultCommand));
+        panel.SetLinkIfChanged(InterfaceActiveCommand, panel.GetLink(InterfaceDefaultCommand));
     }
     return true;
   case RIGHT_CLICK_NEXT_COMMAND:

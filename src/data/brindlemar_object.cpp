@@ -438,6 +438,16 @@ bool TBrindlemarObject::SetLink(int fieldId, const TBrindlemarObject& target, bo
   return group != nullptr && group->SetLink(fieldId, target.GetId(), notify);
 }
 
+void TBrindlemarObject::SetLinkIfChanged(int fieldId, const TBrindlemarObject& target)
+{
+  if (GetLink(fieldId) == target)
+    return;
+  if (target.IsInvalid())
+    ClearLink(fieldId, true);
+  else
+    SetLink(fieldId, target, true);
+}
+
 void TBrindlemarObject::ClearLink(int fieldId, bool notify)
 {
   if (TDataGroup* group = ValidDataGroup())

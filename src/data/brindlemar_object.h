@@ -233,6 +233,10 @@ public:
   bool SetLink(int fieldId, const TBrindlemarObject& target, bool notify);
   // Sets a link field to no target (an any-link too); nothing for a list.
   void ClearLink(int fieldId, bool notify);
+  // A link field takes the target only when it names another object (the
+  // link form of setter mode 1): an invalid target clears the field;
+  // notifying.
+  void SetLinkIfChanged(int fieldId, const TBrindlemarObject& target);
   // Makes a link field the any-link; false for other fields.
   bool SetLinkAny(int fieldId, bool notify);
   // See TDataGroup::RemoveLink.
