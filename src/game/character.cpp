@@ -3,10 +3,12 @@
 #include "app/game_control.h"
 #include "data/data_group.h"
 #include "data/field_ids.h"
+#include "data/tt_character.h"
 #include "game/g_animation.h"
 #include "game/running_actions.h"
 #include "graphics/picture_io.h"
 #include "mmedialib/sound_interface.h"
+#include "scene/interaction_event.h"
 #include "scene/interface.h"
 #include "scene/scene_action_area.h"
 
@@ -440,6 +442,68 @@ void TGCharacter::RefreshInterfaces()
         break;
       }
     }
+}
+
+bool TGCharacter::HasSamePosition(const TManagedObject* other) const
+{
+  return IsReachedBy(dynamic_cast<const TGCharacter*>(other), false);
+}
+
+void TGCharacter::AlignCharacter(TGCharacter* character)
+{
+  if (character == nullptr || character == this)
+    return;
+  const TPoint from = character->GetPosition();
+  const TPoint to = GetPosition();
+  character->SetInt(CharacterDirection, DirectionFromVector(float(to.x - from.x), float(to.y - from.y)),
+                    eSetIfChanged);
+}
+
+void TGCharacter::SendCharacterTo(TGCharacter* character, int eventKind)
+{
+  if (character != nullptr)
+    character->WalkToCharacter(this, eventKind);
+}
+
+bool TGCharacter::TakeOverInteraction(const TInteractionEvent& event)
+{
+  if (event.character == this || GetListSize(CharacterInterfaces) == 0)
+    return false;
+  const TBrindlemarObject giver =
+      event.character != nullptr ? TBrindlemarObject(*event.character) : TBrindlemarObject();
+  return GiveItem(giver, *this, event.item);
+}
+
+void TGCharacter::StoreState()
+{
+  if (fFollowed != nullptr)
+    SetLink(CharacterFollowTarget, *fFollowed, false);
+  else
+    ClearLink(CharacterFollowTarget, false);
+  SetInt(CharacterFollowDistance, fFollowDistance, eSetIfChangedQuietly);
+  SetPoint(CharacterPosition, GetPosition(), eSetIfChangedQuietly);
+}
+
+bool GiveItem(const TBrindlemarObject& giver, const TBrindlemarObject& receiver,
+              const TBrindlemarObject& item)
+{
+  if (receiver.IsInvalid() || item.IsInvalid())
+    return false;
+  if (!giver.IsInvalid())
+    TTCharacter(giver).RemoveItem(item);
+  TTCharacter(receiver).AddItem(item, true);
+  return true;
+}
+
+void GiveAllItems(const TBrindlemarObject& giver, const TBrindlemarObject& receiver)
+{
+  if (receiver.IsInvalid())
+    return;
+  TBrindlemarObjectList items;
+  giver.GetSortedLinkList(CharacterItems, items);
+  TTCharacter(receiver).AddItems(items);
+  TBrindlemarObject emptied = giver;
+  emptied.SetLinkList(CharacterItems, TBrindlemarObjectList(), true);
 }
 
 THCharacter::THCharacter(const TBrindlemarObject& row, const TBrindlemarObject& scene)

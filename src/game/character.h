@@ -104,6 +104,22 @@ public:
   virtual void UpdateFollowing();
 
   TRect GetBounds() const override { return {}; }
+
+  // ---- Interactions ----
+  // The acting character has reached this one (IsReachedBy, not following):
+  // the interaction runs without a walk.
+  bool HasSamePosition(const TManagedObject* other) const override;
+  // Turns the acting character (field 599, notifying) towards this one.
+  void AlignCharacter(TGCharacter* character) override;
+  // The acting character walks to this one.
+  void SendCharacterTo(TGCharacter* character, int eventKind) override;
+  // An item used on a character with interface panels (field 585) moves
+  // from the acting character to this one; false for the character's own
+  // interaction and for one without panels.
+  bool TakeOverInteraction(const TInteractionEvent& event) override;
+  // Before a savegame: the followed character, the follow distance and the
+  // position go into fields 504, 507 and 512, silently.
+  void StoreState() override;
   // Drawn in the order of the feet's y.
   int GetDrawOrder() const override { return GetPosition().y; }
   // The position of the feet in scene pixels, truncated.
@@ -207,6 +223,14 @@ private:
   bool fStepSoundPlaying = false;
   std::vector<THInterface*> fInterfaces;
 };
+
+// Moves the item from the giver's items (field 663) to the receiver's;
+// false when the receiver or the item is empty.
+bool GiveItem(const TBrindlemarObject& giver, const TBrindlemarObject& receiver,
+              const TBrindlemarObject& item);
+// The receiver gets every item of the giver it lacks (field 663 by index)
+// and the giver's list is emptied, notifying; nothing without a receiver.
+void GiveAllItems(const TBrindlemarObject& giver, const TBrindlemarObject& receiver);
 
 // The character that is created: it listens to its row from construction
 // to destruction and turns changes of its walking fields into walks.

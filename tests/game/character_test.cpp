@@ -1,0 +1,105 @@
+// Characters among other objects: items handed over only to characters
+// with interface panels, all items given at once, turning the acting
+// character and the state kept for savegames.
+#include "game/character.h"
+
+#include "data/field_ids.h"
+#include "data/table_ids.h"
+#include "scene/interaction_event.h"
+#include "support/data/view_game.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class Character : public testing::Test
+{
+protected:
+  Character()
+  {
+    fScene = fGame.Create(eScenes, "room", fGame.GameObject(), GameScenes);
+    fHero = Add("hero", {100, 100});
+    fAda = Add("ada", {200, 100});
+  }
+
+  std::unique_ptr<THCharacter> Add(const std::string& name, const TPoint& at)
+  {
+    TBrindlemarObject row = fGame.Create(eCharacters, name, fGame.GameObject(), GameCharacters);
+    auto character = std::make_unique<THCharacter>(row, fScene);
+    character->PlaceInScene(fScene, at, 270);
+    return character;
+  }
+  TBrindlemarObject Item(const std::string& name)
+  {
+    return fGame.Create(eObjects, name, fScene, SceneObjects);
+  }
+  static std::vector<std::string> Items(const TBrindlemarObject& character)
+  {
+    TBrindlemarObjectList items;
+    character.GetLinkList(CharacterItems, 0, items);
+    std::vector<std::string> names;
+    for (const TBrindlemarObject& item : items)
+      names.push_back(item.GetName().ToStdString());
+    return names;
+  }
+
+  TViewGame fGame;
+  TBrindlemarObject fScene;
+  std::unique_ptr<THCharacter> fHero;
+  std::unique_ptr<THCharacter> fAda;
+};
+
+} // namespace
+
+TEST_F(Character, ItemsGoOnlyToCharactersWithInterfaces)
+{
+  const TBrindlemarObject key = Item("key");
+  fHero->SetLink(CharacterItems, key, false);
+  const TInteractionEvent give(1, TBrindlemarObject(), key, true, fHero.get());
+
+  EXPECT_FALSE(fAda->TakeOverInteraction(give));
+  EXPECT_EQ(Items(*fHero), std::vector<std::string>{"key"});
+
+  fAda->SetLink(CharacterInterfaces, fGame.Create(eInterfaces, "pockets"), false);
+  // Not to oneself.
+  EXPECT_FALSE(fHero->TakeOverInteraction(TInteractionEvent(1, TBrindlemarObject(), key, true, fHero.get())));
+  EXPECT_TRUE(fAda->TakeOverInteraction(give));
+  EXPECT_TRUE(Items(*fHero).empty());
+  EXPECT_EQ(Items(*fAda), std::vector<std::string>{"key"});
+  // Without an item nothing is given.
+  EXPECT_FALSE(fAda->TakeOverInteraction(TInteractionEvent(1, TBrindlemarObject(), {}, false, fHero.get())));
+}
+
+TEST_F(Character, GiveAllItemsSkipsThoseTheReceiverHas)
+{
+  const TBrindlemarObject key = Item("key");
+  const TBrindlemarObject coin = Item("coin");
+  fHero->SetLink(CharacterItems, key, false);
+  fHero->SetLink(CharacterItems, coin, false);
+  fAda->SetLink(CharacterItems, coin, false);
+  GiveAllItems(*fHero, *fAda);
+  EXPECT_TRUE(Items(*fHero).empty());
+  EXPECT_EQ(Items(*fAda), (std::vector<std::string>{"coin", "key"}));
+  // No receiver: the giver keeps its items.
+  GiveAllItems(*fAda, TBrindlemarObject());
+  EXPECT_EQ(Items(*fAda).size(), 2u);
+}
+
+TEST_F(Character, TurnsTheActingCharacterAndKeepsItsStateForSavegames)
+{
+  fAda->AlignCharacter(fHero.get());
+  EXPECT_EQ(fHero->GetInt(CharacterDirection), 360); // right, to ada
+  fHero->AlignCharacter(fAda.get());
+  EXPECT_EQ(fAda->GetInt(CharacterDirection), 180);
+  fHero->AlignCharacter(fHero.get());
+  EXPECT_EQ(fHero->GetInt(CharacterDirection), 360);
+
+  fHero->SetFollowed(fAda.get());
+  fHero->SetFollowDistance(70);
+  fHero->SetExactPosition({120, 130});
+  fHero->StoreState();
+  EXPECT_TRUE(fHero->GetLink(CharacterFollowTarget) == *fAda);
+  EXPECT_EQ(fHero->GetInt(CharacterFollowDistance), 70);
+  EXPECT_EQ(fHero->GetPoint(CharacterPosition), (TPoint{120, 130}));
+}
