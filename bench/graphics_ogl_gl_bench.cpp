@@ -4,6 +4,7 @@
 // (Mesa's software renderer under Xvfb with scripts/bench) and end each frame
 // with glFinish, so the time includes the rasterisation. Without a display
 // both skip.
+#include "bench_gl_window.h"
 #include "graphics/graphics_ogl.h"
 
 #include "graphics/sprite_texture.h"
@@ -18,46 +19,13 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
-constexpr int WIDTH = 1024;
-constexpr int HEIGHT = 768;
+constexpr int WIDTH = BENCH_WINDOW_WIDTH;
+constexpr int HEIGHT = BENCH_WINDOW_HEIGHT;
 constexpr int SPRITES = 500;
 constexpr int SPRITE_SIZE = 64;
-
-// Opens the SDL window with an OpenGL mode once per process; the error
-// text tells why not.
-bool OpenWindow(std::string& error)
-{
-  static bool tried = false;
-  static bool open = false;
-  static std::string reason;
-  if (!tried)
-  {
-    tried = true;
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0')
-      reason = "no display (DISPLAY is not set)";
-    else if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) != 0)
-      reason = SDL_GetError();
-    else
-    {
-      SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-      if (SDL_SetVideoMode(WIDTH, HEIGHT, 0, SDL_OPENGL) == nullptr)
-      {
-        reason = SDL_GetError();
-        SDL_Quit();
-      }
-      else
-      {
-        std::atexit(SDL_Quit);
-        open = true;
-      }
-    }
-  }
-  error = reason;
-  return open;
-}
 
 // A renderer at the window's size with one sprite texture of a 64 x 64
 // RGBA picture, and the sprites' positions.
@@ -69,7 +37,7 @@ struct TSpriteScene
 
   bool Make(std::string& error)
   {
-    if (!OpenWindow(error))
+    if (!OpenBenchWindow(error))
       return false;
     renderer = std::make_unique<TGraphicsOGL>(nullptr, true, false, false, 1, 0, 4096, 1, 1024);
     TRect viewport;

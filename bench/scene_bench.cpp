@@ -8,6 +8,7 @@
 // picture of their own yet, so the scene draws the 200 object quads while
 // the baseline draws all 210. Without a display or ImageMagick both skip.
 #include "app/game_control.h"
+#include "bench_gl_window.h"
 #include "data/brindlemar_game.h"
 #include "data/data_group.h"
 #include "data/field_ids.h"
@@ -33,44 +34,12 @@
 namespace
 {
 
-constexpr int WIDTH = 1024;
-constexpr int HEIGHT = 768;
+constexpr int WIDTH = BENCH_WINDOW_WIDTH;
+constexpr int HEIGHT = BENCH_WINDOW_HEIGHT;
 constexpr int OBJECTS = 200;
 constexpr int CHARACTERS = 10;
 constexpr int PICTURES = 8;
 constexpr int SIDE = 64;
-
-bool OpenWindow(std::string& error)
-{
-  static bool tried = false;
-  static bool open = false;
-  static std::string reason;
-  if (!tried)
-  {
-    tried = true;
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0')
-      reason = "no display (DISPLAY is not set)";
-    else if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) != 0)
-      reason = SDL_GetError();
-    else
-    {
-      SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-      if (SDL_SetVideoMode(WIDTH, HEIGHT, 0, SDL_OPENGL) == nullptr)
-      {
-        reason = SDL_GetError();
-        SDL_Quit();
-      }
-      else
-      {
-        std::atexit(SDL_Quit);
-        open = true;
-      }
-    }
-  }
-  error = reason;
-  return open;
-}
 
 // The game control with the game size set, as loading a game sets it.
 class TBenchControl : public TGameControl
@@ -122,7 +91,7 @@ struct TSceneFrame
   bool Make(std::string& error)
   {
     std::vector<std::string> paths;
-    if (!OpenWindow(error) || !MakePictures(paths, error))
+    if (!OpenBenchWindow(error) || !MakePictures(paths, error))
       return false;
     renderer = std::make_unique<TGraphicsOGL>(nullptr, true, false, false, 1, 0, 16384, 1, 1024);
     TRect viewport;
