@@ -185,6 +185,14 @@ public:
   // blocking text when it shows it; texts do not know their rows yet:
   // nothing.
   void RemoveShownText(const TBrindlemarObject& text) { (void)text; }
+  // Shows the Texts row as a blocking text spoken by the character (or
+  // none) with the int and handle parameters at the position; the texts'
+  // display is not built yet: nothing.
+  void ShowSpeechText(const TBrindlemarObject& text, TGCharacter* speaker, int intParameter,
+                      const TBrindlemarObject& handleParameter, const TPoint& position)
+  {
+    (void)text, (void)speaker, (void)intParameter, (void)handleParameter, (void)position;
+  }
   // Starts the dialog (a Dialogs row) and ends the running one; for now the
   // dialog display only keeps the running dialog.
   void StartDialog(const TBrindlemarObject& dialog) { static_cast<TBrindlemarObject&>(fDialog) = dialog; }

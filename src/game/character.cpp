@@ -68,6 +68,7 @@ TGCharacter::~TGCharacter()
 
 void TGCharacter::Initialize()
 {
+  SetCommentSet(GetLink(CharacterCommentSet));
   fStepSound = GetPath(CharacterStepSound);
   fHasStepSound = !fStepSound.GetFullPath().empty();
 }
@@ -484,6 +485,57 @@ void TGCharacter::StoreState()
   SetPoint(CharacterPosition, GetPosition(), eSetIfChangedQuietly);
 }
 
+void TGCharacter::SetCommentSet(const TBrindlemarObject& commentSet)
+{
+  fComments.clear();
+  fComments.push_back({});
+  TBrindlemarObjectList entries;
+  commentSet.GetLinkList(CommentSetEntryList, 0, entries);
+  for (const TBrindlemarObject& entry : entries)
+  {
+    const TBrindlemarObject button = entry.GetLink(CommentSetEntryLink560);
+    const TBrindlemarObject text = entry.GetLink(CommentSetEntryText);
+    auto at = std::find_if(fComments.begin(), fComments.end(),
+                           [&](const TCommentEntry& e) { return e.button == button; });
+    if (at != fComments.end())
+      at->texts.push_back(text);
+    else
+      fComments.push_back({button, {text}});
+  }
+}
+
+std::vector<TBrindlemarObject> TGCharacter::GetCommentTexts(const TBrindlemarObject& button) const
+{
+  if (fComments.empty())
+    return {};
+  for (const TCommentEntry& entry : fComments)
+  {
+    if (entry.button == button)
+      return entry.texts;
+    const int kind = entry.button.GetInt(ButtonType);
+    if (!entry.button.IsInvalid() && (kind == 5 || kind == 6))
+    {
+      TBrindlemarObjectList items;
+      entry.button.GetLinkList(ButtonCommands, 0, items);
+      for (const TBrindlemarObject& item : items)
+        if (item == button)
+          return entry.texts;
+    }
+  }
+  return fComments.front().texts;
+}
+
+void TGCharacter::SayRandomComment(const TBrindlemarObject& command)
+{
+  const std::vector<TBrindlemarObject> texts = GetCommentTexts(command);
+  TGameControl* control = GetGameControl();
+  if (texts.empty() || control == nullptr)
+    return;
+  const TBrindlemarObject& text = texts[size_t(std::rand() % int(texts.size()))];
+  control->ShowSpeechText(text, this, GetGameObject().GetInt(GameSpeechTextAlignment), TBrindlemarObject(),
+                          {0, 0});
+}
+
 bool GiveItem(const TBrindlemarObject& giver, const TBrindlemarObject& receiver,
               const TBrindlemarObject& item)
 {
@@ -545,6 +597,9 @@ void THCharacter::OnFieldChanged(int, int fieldId, TBrindlemarObject*)
     RestartFollowTimer();
     break;
   }
+  case CharacterCommentSet:
+    SetCommentSet(GetLink(CharacterCommentSet));
+    break;
   case CharacterFollowDistance:
     SetFollowDistance(GetInt(CharacterFollowDistance));
     break;

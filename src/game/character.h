@@ -189,9 +189,15 @@ public:
   void PlayWalkAnimation() {}
   // Gives up a standing animation; none plays yet.
   void StopStandingAnimation() {}
-  // Says a random comment of the character's comment set for the command;
-  // nothing yet.
-  void SayRandomComment(const TBrindlemarObject& command) { (void)command; }
+  // Groups the texts of the comment set's entries (field 557) by their
+  // button; entry 0 holds the texts without a button.
+  void SetCommentSet(const TBrindlemarObject& commentSet);
+  // The texts for the button: the first entry whose button is the button
+  // or a combined button (kind 5 or 6) listing it (field 584), else entry 0.
+  std::vector<TBrindlemarObject> GetCommentTexts(const TBrindlemarObject& button) const;
+  // Says one of GetCommentTexts at random as a speech text of the
+  // character; nothing without texts.
+  void SayRandomComment(const TBrindlemarObject& command);
 
   // Follows the character (null: none) within the distance.
   void SetFollowed(TGCharacter* followed) { fFollowed = followed; }
@@ -218,6 +224,12 @@ private:
   int fFollowDistance = -1;
   bool fHasWalkableArea = false;
   std::vector<TSceneActionArea*> fActionAreas;
+  struct TCommentEntry
+  {
+    TBrindlemarObject button;
+    std::vector<TBrindlemarObject> texts;
+  };
+  std::vector<TCommentEntry> fComments;
   wxFileName fStepSound;
   bool fHasStepSound = false;
   bool fStepSoundPlaying = false;

@@ -103,3 +103,42 @@ TEST_F(Character, TurnsTheActingCharacterAndKeepsItsStateForSavegames)
   EXPECT_EQ(fHero->GetInt(CharacterFollowDistance), 70);
   EXPECT_EQ(fHero->GetPoint(CharacterPosition), (TPoint{120, 130}));
 }
+
+TEST_F(Character, CommentsAreChosenByButton)
+{
+  const TBrindlemarObject set = fGame.Create(eCommentSets, "comments");
+  const TBrindlemarObject look = fGame.Create(eButtons, "look");
+  const TBrindlemarObject use = fGame.Create(eButtons, "use");
+  TBrindlemarObject combined = fGame.Create(eButtons, "look or use");
+  combined.SetInt(ButtonType, 5, eSetIfChangedQuietly);
+  combined.SetLink(ButtonCommands, use, false);
+  auto entry = [&](const std::string& text, const TBrindlemarObject& button)
+  {
+    TBrindlemarObject row = fGame.Create(eCommentSetEntries, "", set, CommentSetEntryList);
+    row.SetLink(CommentSetEntryText, fGame.Create(eTexts, text), false);
+    if (button.IsInvalid())
+      row.ClearLink(CommentSetEntryLink560, false);
+    else
+      row.SetLink(CommentSetEntryLink560, button, false);
+  };
+  auto names = [](const std::vector<TBrindlemarObject>& texts)
+  {
+    std::vector<std::string> result;
+    for (const TBrindlemarObject& text : texts)
+      result.push_back(text.GetName().ToStdString());
+    return result;
+  };
+
+  // Without a set: nothing to say.
+  EXPECT_TRUE(fHero->GetCommentTexts(look).empty());
+
+  entry("hmm", {});
+  entry("nice", look);
+  entry("what for", combined);
+  entry("lovely", look);
+  fHero->SetLink(CharacterCommentSet, set, true);
+  EXPECT_EQ(names(fHero->GetCommentTexts(look)), (std::vector<std::string>{"nice", "lovely"}));
+  EXPECT_EQ(names(fHero->GetCommentTexts(use)), std::vector<std::string>{"what for"});
+  EXPECT_EQ(names(fHero->GetCommentTexts(fGame.Create(eButtons, "talk"))), std::vector<std::string>{"hmm"});
+  EXPECT_EQ(names(fHero->GetCommentTexts({})), std::vector<std::string>{"hmm"});
+}
