@@ -445,6 +445,24 @@ void TGCharacter::RefreshInterfaces()
     }
 }
 
+void TGCharacter::PlaceAnimation()
+{
+  fCurrentPicture = nullptr;
+  if (fCurrentAnimation != nullptr && (fCurrentAnimation->HasValidFrame() || fCurrentAnimation->HasModel()))
+    fCurrentAnimation->SetPositionAndScale(GetPosition(), GetScale());
+}
+
+void TGCharacter::Paint()
+{
+  PlaceAnimation();
+  const uint32_t tint = uint32_t(GetInt(CharacterTint));
+  if ((tint & 0xFF000000u) == 0)
+    SetDrawColour(tint);
+  else if (TGameControl* control = GetGameControl(); control != nullptr)
+    SetDrawColour(control->GetScene().GetLightColorAt(GetPosition()));
+  TMCharacter::Paint();
+}
+
 bool TGCharacter::HasSamePosition(const TManagedObject* other) const
 {
   return IsReachedBy(dynamic_cast<const TGCharacter*>(other), false);

@@ -105,6 +105,13 @@ public:
 
   TRect GetBounds() const override { return {}; }
 
+  // Places the current animation at the feet with the character's scale;
+  // a character never draws a static picture.
+  void PlaceAnimation();
+  // Draws with the tint of field 664, or with the shown scene's light
+  // colour at the feet when any of its top 8 bits is set.
+  void Paint() override;
+
   // ---- Interactions ----
   // The acting character has reached this one (IsReachedBy, not following):
   // the interaction runs without a walk.

@@ -6,6 +6,7 @@
 #include "data/field_ids.h"
 #include "data/table_ids.h"
 #include "scene/interaction_event.h"
+#include "scene/object_test_game.h"
 #include "support/data/view_game.h"
 
 #include <gtest/gtest.h>
@@ -141,4 +142,28 @@ TEST_F(Character, CommentsAreChosenByButton)
   EXPECT_EQ(names(fHero->GetCommentTexts(use)), std::vector<std::string>{"what for"});
   EXPECT_EQ(names(fHero->GetCommentTexts(fGame.Create(eButtons, "talk"))), std::vector<std::string>{"hmm"});
   EXPECT_EQ(names(fHero->GetCommentTexts({})), std::vector<std::string>{"hmm"});
+}
+
+// The tint: values below 2^24 are drawn as they are; any of the top 8 bits
+// set takes the shown scene's light colour at the feet (without a light map
+// the grey of the scene's brightness).
+TEST(CharacterTint, FixedColourOrTheScenesLight)
+{
+  TObjectTestGame game;
+  const TBrindlemarObject scene = game.ShowScene(false);
+  const uint32_t light = game.Control().GetScene().GetLightColorAt({10, 10});
+  ASSERT_NE(light & 0xFF000000u, 0u);
+  THCharacter hero(game.Create(eCharacters, "hero", game.GameObject(), GameCharacters), scene);
+  hero.PlaceInScene(scene, {10, 10}, 270);
+  const struct
+  {
+    int tint;
+    uint32_t drawn;
+  } cases[] = {{0x123456, 0x123456u}, {16777215, 0xFFFFFFu}, {0, 0u}, {-1, light}, {16777216, light}};
+  for (const auto& c : cases)
+  {
+    hero.SetInt(CharacterTint, c.tint, eSetIfChangedQuietly);
+    hero.Paint();
+    EXPECT_EQ(hero.GetDrawColour(), c.drawn) << c.tint;
+  }
 }
