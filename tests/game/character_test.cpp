@@ -5,11 +5,14 @@
 
 #include "data/field_ids.h"
 #include "data/table_ids.h"
+#include "game/character_path_fixture.h"
 #include "scene/interaction_event.h"
 #include "scene/object_test_game.h"
 #include "support/data/view_game.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace
 {
@@ -165,5 +168,91 @@ TEST(CharacterTint, FixedColourOrTheScenesLight)
     hero.SetInt(CharacterTint, c.tint, eSetIfChangedQuietly);
     hero.Paint();
     EXPECT_EQ(hero.GetDrawColour(), c.drawn) << c.tint;
+  }
+}
+
+// Each reacting field set with notification, and what it changes.
+TEST_F(Character, FieldReactions)
+{
+  TWaySystemFixture ways(fGame);
+  ways.SetBorder({{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}});
+  fScene.SetLink(SceneWaySystem, ways.WaySystem(), false);
+  fHero->PlaceInScene(fScene, {100, 100}, 270);
+  TBrindlemarObject door = Item("door");
+  door.SetPoint(ObjectCharacterPosition, {300, 100}, eSetIfChanged);
+  TBrindlemarObject row = *fHero;
+
+  struct TCase
+  {
+    const char* what;
+    std::function<void()> set;
+    std::function<bool()> holds;
+  };
+  const TCase cases[] = {
+      {"513 starts a walk",
+       [&] {
+         row.SetPoint(CharacterDestination, {200, 100}, eSetIfChanged);
+       },
+       [&] {
+         return fHero->IsWalking() && fHero->GetWalkPath().GetEnd() == TPoint{200, 100};
+       }},
+      {"511 = 2 stops it", [&] { row.SetInt(CharacterWalkState, 2, eSetIfChanged); },
+       [&] {
+         return !fHero->IsWalking() && row.GetPoint(CharacterDestination) == TPoint{100, 100};
+       }},
+      {"511 = 3 starts nothing", [&] { row.SetInt(CharacterWalkState, 3, eSetIfChanged); },
+       [&]
+       {
+         fHero->WalkStep();
+         return fHero->GetPosition() == TPoint{100, 100};
+       }},
+      {"515 walks to the object and keeps it", [&] { row.SetLink(CharacterDestinationObject, door, true); },
+       [&]
+       {
+         return fHero->IsWalking() && row.GetPoint(CharacterDestination) == TPoint{300, 100} &&
+                row.GetLink(CharacterDestinationObject) == door;
+       }},
+      {"512 moves and stops",
+       [&] {
+         row.SetPoint(CharacterPosition, {150, 160}, eSetIfChanged);
+       },
+       [&]
+       {
+         return !fHero->IsWalking() && fHero->GetPosition() == TPoint{150, 160} &&
+                row.GetLink(CharacterDestinationObject).IsInvalid();
+       }},
+      {"507 is the follow distance", [&] { row.SetInt(CharacterFollowDistance, 80, eSetIfChanged); },
+       [&] { return fHero->GetFollowDistance() == 80; }},
+      {"504 emptied drops the followed character",
+       [&]
+       {
+         fHero->SetFollowed(fAda.get());
+         row.ClearLink(CharacterFollowTarget, true);
+       },
+       [&] { return fHero->GetFollowed() == nullptr; }},
+      {"595 sets the alpha at once", [&] { row.SetInt(CharacterVisibility, 40, eSetIfChanged); },
+       [&] { return std::abs(fHero->GetAlpha() - 0.4f) < 1e-6f; }},
+      {"596 fades over 597 ms",
+       [&]
+       {
+         row.SetInt(CharacterFadeTime, 1000, eSetIfChangedQuietly);
+         row.SetInt(CharacterTargetVisibility, 100, eSetIfChanged);
+       },
+       [&] { return std::abs(fHero->GetAlpha() - 0.4f) < 1e-6f; }},
+      {"502 hides",
+       [&]
+       {
+         row.SetBool(CharacterActive, true, eSetIfChangedQuietly);
+         row.SetBool(CharacterActive, false, eSetIfChanged);
+       },
+       [&] { return !fHero->IsVisible(); }},
+      {"272 takes the step sound",
+       [&] { row.SetPath(CharacterStepSound, wxFileName("steps.wav"), eSetIfChanged); },
+       [&] { return fHero->GetStepSound().GetFullName() == "steps.wav"; }},
+  };
+  for (const TCase& c : cases)
+  {
+    c.set();
+    EXPECT_TRUE(c.holds()) << c.what;
   }
 }
