@@ -587,7 +587,30 @@ THCharacter::~THCharacter()
   RemoveEventHandler(this);
 }
 
-void THCharacter::OnFieldChanged(int, int fieldId, TBrindlemarObject*)
+void THCharacter::MoveToScene(const TBrindlemarObject& previousScene)
+{
+  // The scene machinery moves the character: the field goes back to the
+  // scene it left until then.
+  const TBrindlemarObject scene = GetLink(CharacterCurrentScene);
+  if (previousScene.IsInvalid())
+    ClearLink(CharacterCurrentScene, false);
+  else
+    SetLink(CharacterCurrentScene, previousScene, false);
+  TGameControl* control = GetGameControl();
+  if (control == nullptr || scene.IsInvalid())
+    return;
+  TPoint point = GetPosition();
+  TBrindlemarObjectList objects;
+  scene.GetSortedLinkList(SceneObjects, objects);
+  if (!objects.empty() && !objects[0].IsInvalid())
+    point = objects[0].GetPoint(ObjectCharacterPosition);
+  if (GetGameObject().GetLink(GameCurrentCharacter) == *this)
+    control->GetScene().ShowSceneWithCharacter(*this, scene, true, point, GetInt(CharacterDirection));
+  else
+    control->GetScene().SetCharacterToScene(*this, scene, point);
+}
+
+void THCharacter::OnFieldChanged(int, int fieldId, TBrindlemarObject* previous)
 {
   switch (fieldId)
   {
@@ -615,6 +638,13 @@ void THCharacter::OnFieldChanged(int, int fieldId, TBrindlemarObject*)
     RestartFollowTimer();
     break;
   }
+  case CharacterCurrentScene:
+    if (previous != nullptr)
+      MoveToScene(*previous);
+    break;
+  case CharacterActiveCommand:
+    GetGameObject().SetLink(GameActiveCommand, GetLink(CharacterActiveCommand), true);
+    break;
   case CharacterCommentSet:
     SetCommentSet(GetLink(CharacterCommentSet));
     break;
@@ -658,8 +688,16 @@ void THCharacter::OnFieldChanged(int, int fieldId, TBrindlemarObject*)
   }
 }
 
+void TGCharacter::StoreAlpha()
+{
+  SetInt(CharacterVisibility, int(GetAlpha() * 100.0f), eSetIfChangedQuietly);
+}
+
 void TGCharacter::ResumeTimers()
 {
+  fWalkStepTimer.Shift(GetMenuStopwatch().Elapsed());
+  if (fWalkStepTimer.Elapsed() < 0)
+    fWalkStepTimer.Restart();
   fFadeTimer.Shift(GetMenuStopwatch().Elapsed());
   if (fFadeTimer.Elapsed() < 0)
     fFadeTimer.Restart();

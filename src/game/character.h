@@ -127,6 +127,8 @@ public:
   // Before a savegame: the followed character, the follow distance and the
   // position go into fields 504, 507 and 512, silently.
   void StoreState() override;
+  // Field 595 := the alpha in percent, silently.
+  void StoreAlpha() override;
   // Drawn in the order of the feet's y.
   int GetDrawOrder() const override { return GetPosition().y; }
   // The position of the feet in scene pixels, truncated.
@@ -260,4 +262,10 @@ public:
   ~THCharacter() override;
 
   void OnFieldChanged(int kind, int fieldId, TBrindlemarObject* object) override;
+
+private:
+  // The reaction to field 503: the character goes to the new scene through
+  // the scene object, at the first scene object's character position when
+  // the scene has objects, else where it stands.
+  void MoveToScene(const TBrindlemarObject& previousScene);
 };

@@ -256,3 +256,34 @@ TEST_F(Character, FieldReactions)
     EXPECT_TRUE(c.holds()) << c.what;
   }
 }
+
+// Field 503 set with notification moves the character through the scene
+// object: to the first scene object's character position when the new scene
+// has objects, else where it stands; 517 becomes the game's active command.
+TEST(CharacterScene, MovesThroughTheSceneObject)
+{
+  TObjectTestGame game;
+  const TBrindlemarObject hall = game.ShowScene(false);
+  TBrindlemarObject row = game.Create(eCharacters, "hero", game.GameObject(), GameCharacters);
+  THCharacter hero(row, hall);
+  hero.PlaceInScene(hall, {10, 20}, 270);
+  game.Control().GetCharacters().push_back(&hero);
+
+  const TBrindlemarObject yard = game.Create(eScenes, "yard", game.GameObject(), GameScenes);
+  row.SetLink(CharacterCurrentScene, yard, true);
+  EXPECT_TRUE(row.GetLink(CharacterCurrentScene) == yard);
+  EXPECT_EQ(hero.GetPosition(), (TPoint{10, 20}));
+
+  const TBrindlemarObject garden = game.Create(eScenes, "garden", game.GameObject(), GameScenes);
+  TBrindlemarObject gate = game.Create(eObjects, "gate", garden, SceneObjects);
+  gate.SetPoint(ObjectCharacterPosition, {40, 50}, eSetIfChanged);
+  row.SetLink(CharacterCurrentScene, garden, true);
+  EXPECT_TRUE(row.GetLink(CharacterCurrentScene) == garden);
+  EXPECT_EQ(hero.GetPosition(), (TPoint{40, 50}));
+
+  const TBrindlemarObject look = game.Create(eButtons, "look");
+  row.SetLink(CharacterActiveCommand, look, true);
+  EXPECT_TRUE(game.GameObject().GetLink(GameActiveCommand) == look);
+
+  game.Control().GetCharacters().pop_back();
+}
