@@ -688,6 +688,34 @@ void THCharacter::OnFieldChanged(int, int fieldId, TBrindlemarObject* previous)
   }
 }
 
+void TGCharacter::RestoreState()
+{
+  SetGraphicsKeepCount(0);
+  fDirectionIndex = SelectAnimationForDirection(GetInt(CharacterDirection), 0);
+  SetCommentSet(GetLink(CharacterCommentSet));
+  fVisible = GetBool(CharacterActive);
+  SetExactPosition(GetPoint(CharacterPosition));
+
+  const TBrindlemarObject scene = GetLink(CharacterCurrentScene);
+  fHasWalkableArea = fPath.SetWaySystem(scene.GetLink(SceneWaySystem));
+  fPath.RebuildScaleTable(scene.IsInvalid() ? 0 : scene.GetSprite(SceneBackground).GetScaledHeight());
+
+  const TBrindlemarObject followed = GetLink(CharacterFollowTarget);
+  TGameControl* control = GetGameControl();
+  fFollowed = followed.IsInvalid() || control == nullptr ? nullptr : control->FindCharacter(followed);
+  fFollowDistance = GetInt(CharacterFollowDistance);
+  fWalkState = GetInt(CharacterWalkState);
+  fStepSound = GetPath(CharacterStepSound);
+  fHasStepSound = !fStepSound.GetFullPath().empty();
+  fStepSoundPlaying = false;
+  if (fWalkState == WALK_STATE_WALKING)
+    WalkTo(GetPoint(CharacterDestination), false);
+
+  SetAlpha(float(GetInt(CharacterVisibility)) / 100.0f);
+  fFadeTimer.Restart();
+  FadeTo(GetInt(CharacterTargetVisibility), GetInt(CharacterFadeTime));
+}
+
 void TGCharacter::StoreAlpha()
 {
   SetInt(CharacterVisibility, int(GetAlpha() * 100.0f), eSetIfChangedQuietly);

@@ -129,6 +129,10 @@ public:
   void StoreState() override;
   // Field 595 := the alpha in percent, silently.
   void StoreAlpha() override;
+  // After a savegame was read: position, way system and scale table of the
+  // scene, following, walk state (a walk starts again towards field 513),
+  // step sound and fade from the row.
+  void RestoreState() override;
   // Drawn in the order of the feet's y.
   int GetDrawOrder() const override { return GetPosition().y; }
   // The position of the feet in scene pixels, truncated.

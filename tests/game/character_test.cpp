@@ -287,3 +287,25 @@ TEST(CharacterScene, MovesThroughTheSceneObject)
 
   game.Control().GetCharacters().pop_back();
 }
+
+TEST_F(Character, RestoreTakesTheRowsStateAndWalksOn)
+{
+  TWaySystemFixture ways(fGame);
+  ways.SetBorder({{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}});
+  fScene.SetLink(SceneWaySystem, ways.WaySystem(), false);
+  TBrindlemarObject row = *fHero;
+  row.SetPoint(CharacterPosition, {300, 200}, eSetIfChangedQuietly);
+  row.SetPoint(CharacterDestination, {400, 200}, eSetIfChangedQuietly);
+  row.SetInt(CharacterWalkState, WALK_STATE_WALKING, eSetIfChangedQuietly);
+  row.SetInt(CharacterFollowDistance, 60, eSetIfChangedQuietly);
+  row.SetInt(CharacterVisibility, 50, eSetIfChangedQuietly);
+  row.SetInt(CharacterTargetVisibility, 50, eSetIfChangedQuietly);
+
+  fHero->RestoreState();
+  EXPECT_EQ(fHero->GetPosition(), (TPoint{300, 200}));
+  EXPECT_TRUE(fHero->HasWalkableArea());
+  EXPECT_TRUE(fHero->IsWalking());
+  EXPECT_EQ(fHero->GetWalkPath().GetEnd(), (TPoint{400, 200}));
+  EXPECT_EQ(fHero->GetFollowDistance(), 60);
+  EXPECT_FLOAT_EQ(fHero->GetAlpha(), 0.5f);
+}
