@@ -11,6 +11,7 @@
 #include "scene/interaction_event.h"
 #include "scene/interface.h"
 #include "scene/scene_action_area.h"
+#include "scene/target_filter.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -45,6 +46,31 @@ TMCharacter::TMCharacter(const TBrindlemarObject& row)
 int TMCharacter::GetDirection() const
 {
   return GetInt(CharacterDirection);
+}
+
+bool TMCharacter::HitTest(const TPoint& point)
+{
+  if (!fVisible)
+    return false;
+  const TRect bounds = GetBounds();
+  if (point.x < bounds.x || point.y < bounds.y || point.x - bounds.x >= bounds.width ||
+      point.y - bounds.y >= bounds.height)
+    return false;
+  const TPictureIO* picture = fCurrentPicture;
+  if (fCurrentAnimation != nullptr && fCurrentAnimation->HasValidFrame())
+    picture = fCurrentAnimation->GetCurrentPicture();
+  if (picture == nullptr || picture->GetImageWidth() <= 0 || picture->GetImageHeight() <= 0)
+    return true;
+  const float scale = picture->GetScale() > 0 ? float(picture->GetScale()) / 100.0f : 1.0f;
+  const TPoint at{int(float(point.x - bounds.x) / scale), int(float(point.y - bounds.y) / scale)};
+  return !picture->HitTest(at);
+}
+
+bool TMCharacter::HitTestFor(const TPoint& point, const TTargetFilter& filter)
+{
+  if (!filter.characters || filter.excludedCharacter == *this)
+    return false;
+  return HitTest(point);
 }
 
 TGCharacter::TGCharacter(const TBrindlemarObject& row, const TBrindlemarObject& scene)
@@ -443,6 +469,16 @@ void TGCharacter::RefreshInterfaces()
         break;
       }
     }
+}
+
+TRect TGCharacter::GetBounds() const
+{
+  if (fCurrentAnimation != nullptr)
+    if (const TPictureIO* picture = fCurrentAnimation->GetCurrentPicture(); picture != nullptr)
+      return picture->GetDrawRect();
+  if (fCurrentPicture != nullptr)
+    return fCurrentPicture->GetDrawRect();
+  return {};
 }
 
 void TGCharacter::PlaceAnimation()

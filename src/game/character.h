@@ -38,6 +38,13 @@ public:
 
   // The direction in degrees (field 599).
   int GetDirection() const override;
+  // Hit when shown and inside the bounds, unless the current picture's
+  // click mask marks the spot (scaled back to picture pixels) transparent;
+  // without a picture inside the bounds everything hits.
+  bool HitTest(const TPoint& point) override;
+  // HitTest when the filter admits characters and does not exclude this
+  // one.
+  bool HitTestFor(const TPoint& point, const TTargetFilter& filter) override;
   // The screen rectangle of the character's current picture; empty when it
   // shows none.
   virtual TRect GetBounds() const = 0;
@@ -103,7 +110,9 @@ public:
   // walk every second.
   virtual void UpdateFollowing();
 
-  TRect GetBounds() const override { return {}; }
+  // The last drawn screen rectangle of the animation's current picture,
+  // else of the static picture; empty without either.
+  TRect GetBounds() const override;
 
   // Places the current animation at the feet with the character's scale;
   // a character never draws a static picture.

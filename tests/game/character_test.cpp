@@ -8,6 +8,7 @@
 #include "game/character_path_fixture.h"
 #include "scene/interaction_event.h"
 #include "scene/object_test_game.h"
+#include "scene/target_filter.h"
 #include "support/data/view_game.h"
 
 #include <gtest/gtest.h>
@@ -308,4 +309,11 @@ TEST_F(Character, RestoreTakesTheRowsStateAndWalksOn)
   EXPECT_EQ(fHero->GetWalkPath().GetEnd(), (TPoint{400, 200}));
   EXPECT_EQ(fHero->GetFollowDistance(), 60);
   EXPECT_FLOAT_EQ(fHero->GetAlpha(), 0.5f);
+}
+
+TEST_F(Character, WithoutAPictureNothingHits)
+{
+  EXPECT_EQ(fHero->GetBounds(), (TRect{0, 0, 0, 0}));
+  EXPECT_FALSE(fHero->HitTest({0, 0}));
+  EXPECT_FALSE(fHero->HitTestFor({0, 0}, TTargetFilter()));
 }
