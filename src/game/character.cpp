@@ -4,6 +4,7 @@
 #include "data/data_group.h"
 #include "data/field_ids.h"
 #include "data/tt_character.h"
+#include "data/tt_text.h"
 #include "game/g_animation.h"
 #include "game/running_actions.h"
 #include "graphics/picture_io.h"
@@ -64,6 +65,19 @@ bool TMCharacter::HitTest(const TPoint& point)
   const float scale = picture->GetScale() > 0 ? float(picture->GetScale()) / 100.0f : 1.0f;
   const TPoint at{int(float(point.x - bounds.x) / scale), int(float(point.y - bounds.y) / scale)};
   return !picture->HitTest(at);
+}
+
+wxString TMCharacter::GetDisplayName() const
+{
+  const TBrindlemarObject text = GetLink(CharacterNameText);
+  if (text.IsInvalid())
+    return wxString();
+  return TTText(text).GetText();
+}
+
+void TMCharacter::GetActions(TBrindlemarObjectList& actions) const
+{
+  GetSortedLinkList(CharacterActions, actions);
 }
 
 bool TMCharacter::HitTestFor(const TPoint& point, const TTargetFilter& filter)

@@ -45,6 +45,10 @@ public:
   // HitTest when the filter admits characters and does not exclude this
   // one.
   bool HitTestFor(const TPoint& point, const TTargetFilter& filter) override;
+  // The text of field 271 in the current language.
+  wxString GetDisplayName() const override;
+  // The actions of field 280, by index.
+  void GetActions(TBrindlemarObjectList& actions) const override;
   // The screen rectangle of the character's current picture; empty when it
   // shows none.
   virtual TRect GetBounds() const = 0;

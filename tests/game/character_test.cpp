@@ -317,3 +317,21 @@ TEST_F(Character, WithoutAPictureNothingHits)
   EXPECT_FALSE(fHero->HitTest({0, 0}));
   EXPECT_FALSE(fHero->HitTestFor({0, 0}, TTargetFilter()));
 }
+
+TEST_F(Character, NameAndActionsComeFromTheRow)
+{
+  TBrindlemarObject row = *fHero;
+  TBrindlemarObject name = fGame.Create(eTexts, "name");
+  row.SetLink(CharacterNameText, name, false);
+  ASSERT_TRUE(fGame.SetText(name, "Hero"));
+  EXPECT_EQ(fHero->GetDisplayName(), "Hero");
+
+  TBrindlemarObject second = fGame.Create(eActions, "second", row, CharacterActions);
+  TBrindlemarObject first = fGame.Create(eActions, "first", row, CharacterActions);
+  second.SetIndex(2);
+  first.SetIndex(1);
+  TBrindlemarObjectList actions;
+  fHero->GetActions(actions);
+  ASSERT_EQ(actions.size(), 2u);
+  EXPECT_EQ(actions[0].GetName(), "first");
+}
