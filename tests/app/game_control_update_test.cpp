@@ -112,7 +112,7 @@ class TRecordingAnimation : public TGAnimation
 {
 public:
   using TGAnimation::TGAnimation;
-  void Advance() override { Note("animation"); }
+  void Step() override { Note("animation"); }
 };
 
 // Runs one step and finishes.
@@ -183,7 +183,9 @@ protected:
     ASSERT_TRUE(data->FindObjectByName("front", eAnimations, animation));
     TBrindlemarObject activeAnimation;
     data->CreateSaveGameObject(activeAnimation, eActiveAnimations, animation);
-    GetRunningAnimations().push_back(new TRecordingAnimation(activeAnimation, animation));
+    auto* running = new TRecordingAnimation(activeAnimation, animation);
+    running->Start(false, 100);
+    GetRunningAnimations().push_back(running);
   }
 
   std::vector<std::string> log;
