@@ -14,6 +14,7 @@
 #include "platform/log_file.h"
 #include "platform/single_instance.h"
 #include "platform/user_folders.h"
+#include "scripting/command_registry.h"
 #include "scripting/lua_host.h"
 
 #include <libxml/parser.h>
@@ -217,7 +218,7 @@ bool InitPlayer(TWindowSize& windowSize, TWindowSize& gameSize, int argc, char**
   }
   if (settings.videosDisabled)
     control.SetVideosEnabled(false);
-  StartLuaHost(control.GetGameData());
+  StartScripting(control.GetGameData(), state.configFolder);
 
   const TPoint size = game.GetPoint(GameSize);
   gameSize.width = size.x;
