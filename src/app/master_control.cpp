@@ -8,6 +8,7 @@
 #include "graphics/graphics_interface.h"
 #include "mmedialib/sound_interface.h"
 #include "platform/random.h"
+#include "scripting/lua_host.h"
 
 #include <algorithm>
 
@@ -106,6 +107,9 @@ void TMasterControl::DispatchMouseEvent(int kind, const TPoint& position)
   // A registered script handler for the kind receives the event first,
   // through the script host; the game control's handling follows always.
   fLastMouse = position;
+  if (!fMouseHandler.empty() &&
+      std::find(fMouseHandlerKinds.begin(), fMouseHandlerKinds.end(), kind) != fMouseHandlerKinds.end())
+    CallLuaMouseHandler(fMouseHandler, kind, position.x, position.y);
   switch (kind)
   {
   case MOUSE_EVENT_MOVE:
@@ -145,10 +149,9 @@ void TMasterControl::ChooseShakeOffsets()
 
 wxString TMasterControl::BuildActionText()
 {
-  // A script hook replaces the cursor target's text; the hook's call comes
-  // with the script host's hooks.
+  // A script hook replaces the cursor target's text.
   if (!fActionTextHook.empty())
-    return wxString();
+    return CallLuaStringHook(fActionTextHook, fLastMouse.x, fLastMouse.y);
   return fCursorTarget.BuildActionText();
 }
 
