@@ -1,0 +1,45 @@
+// The interface button that listens: it hears its own row and every value
+// condition that its visibility condition depends on, so that a value set
+// by an action part, a script or the console shows or hides the buttons of
+// its interface at once. The five button kinds derive from it.
+//
+// The condition watch registers the button on the value conditions only: a
+// combined condition has no value of its own, so a change reaches the button
+// as a change of field 194 of one of the value conditions below it.
+#pragma once
+
+#include "data/event_handler_interface.h"
+#include "scene/m_button.h"
+
+class TGInterface;
+
+class THButton : public TMButton, public TEventHandlerInterface
+{
+public:
+  // The interface owns the button; the button listens to its row and
+  // watches its condition (543).
+  THButton(const TBrindlemarObject& row, TGInterface* owner);
+  // Removes the listener from the row and from every watched condition.
+  ~THButton() override;
+
+  // 194 (a watched value changed): the owning interface refreshes, which
+  // shows or hides every button by its condition and finds the object
+  // under the cursor again; 543: the new condition is watched instead.
+  void OnFieldChanged(int kind, int fieldId, TBrindlemarObject* object) override;
+
+  // Registers on every value condition reachable from the condition; path
+  // holds the combined conditions on the way down. A cycle is logged as
+  // "Condition '%s' (id: %d) has a cyclic reference: %s" and that branch is
+  // left; the other branch is still followed.
+  void WatchCondition(const TBrindlemarObject& condition, TBrindlemarObjectList& path);
+  void UnwatchConditions();
+  const TBrindlemarObjectList& GetWatchedConditions() const { return fWatchedConditions; }
+
+  TGInterface* GetInterface() const { return fInterface; }
+
+private:
+  void WatchOwnCondition();
+
+  TBrindlemarObjectList fWatchedConditions;
+  TGInterface* fInterface = nullptr;
+};
