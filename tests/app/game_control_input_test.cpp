@@ -8,6 +8,7 @@
 #include "scene/interface.h"
 #include "scene/text.h"
 #include "support/app/input_test_game.h"
+#include "support/test_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -283,9 +284,12 @@ TEST_F(GameControlInput, LeavingAPanelStartsItsLeaveActionOnce)
 {
   TBrindlemarObject row = game.Interface();
   row.SetLink(InterfaceLink388, game.Action("panel left"), false);
+  // The panel is as large as its background: 640 x 480 from y 400 on.
+  row.SetSprite(InterfaceBackground,
+                TSprite(wxFileName(wxString::FromUTF8(SourcePath("games/sample/pictures/hall.png")))),
+                eSetIfChanged);
   auto* panel = new THInterface(row);
   panel->SetScreenPosition({0, 400});
-  panel->SetViewSize(640, 80);
   control.GetInterfaces().push_back(panel);
   control.GetShownInterfaces().push_back(panel);
   TNotingObject& door = game.Object("door");
