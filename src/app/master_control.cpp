@@ -6,7 +6,7 @@
 #include "data/table_ids.h"
 #include "graphics/font_manager.h"
 #include "graphics/graphics_interface.h"
-#include "mmedialib/sound_interface.h"
+#include "mmedialib/sound_sfml.h"
 #include "platform/random.h"
 #include "scripting/lua_host.h"
 
@@ -58,7 +58,7 @@ TMasterControl::TMasterControl()
   fCursorControl = new TCursorControl();
   fLoadingControl = new TLoadingControl();
   fVideosEnabled = true;
-  fSound = new TSoundInterface();
+  fSound = new TSoundSFML();
   fFontManager = new TFontManager();
   fAtScrollEdge = true;
 }

@@ -1,0 +1,146 @@
+#include "mmedialib/sound_sfml.h"
+
+#include "mmedialib/sfml_sound_item.h"
+
+#include <SFML/Audio/Listener.hpp>
+#include <wx/filename.h>
+#include <wx/log.h>
+
+#include <algorithm>
+
+using TLockHolder = std::lock_guard<std::recursive_mutex>;
+
+TSoundSFML::TSoundSFML()
+  : fBaseGlobalVolume(GetGlobalVolume())
+  , fGlobalLevel(float(GetGlobalVolume() * fBaseGlobalVolume / 100))
+{
+}
+
+TSoundSFML::~TSoundSFML()
+{
+  StopAll();
+}
+
+TSFMLSoundItem* TSoundSFML::FindReusableItem(const wxString& name)
+{
+  TLockHolder hold(fLock);
+  for (const auto& item : fItems)
+    if (item->stopped && !item->finished && item->name == name)
+      return static_cast<TSFMLSoundItem*>(item.get());
+  return nullptr;
+}
+
+bool TSoundSFML::LoadAndPlay(const wxString& path, int volume, int balance, bool loop, bool reuse,
+                             bool waitForFade, int kind)
+{
+  TLockHolder hold(fLock);
+  const wxString name = StripSoundSuffix(wxFileName(path).GetFullPath());
+  TSFMLSoundItem* item = reuse ? FindReusableItem(name) : nullptr;
+  std::unique_ptr<TSFMLSoundItem> created;
+  if (item == nullptr)
+  {
+    created = std::make_unique<TSFMLSoundItem>();
+    item = created.get();
+  }
+  item->paused = false;
+  item->stopped = false;
+  item->finished = false;
+  item->keptLoaded = reuse;
+  item->name = name;
+  item->kind = kind;
+
+  if (created && !created->Load(path, kind))
+  {
+    wxLogError("Failed to open soundfile '%s'. Audio format is probably not supported or file is corrupt.",
+               name);
+    return false;
+  }
+  if (!item->HasSource())
+    return false;
+
+  item->SetLoop(loop);
+  item->SetPan(0.0f);
+  ApplyItemVolume(item, volume, balance, kind);
+  item->Rewind();
+  if (waitForFade)
+  {
+    item->fadeState = eFadeStateWaiting;
+    item->Silence();
+  }
+  else
+  {
+    item->fadeState = eFadeStateNone;
+    if (fMuted)
+      item->Silence();
+    else
+      item->ApplyVolume();
+    item->Play();
+  }
+  if (created)
+    fItems.push_back(std::move(created));
+  return true;
+}
+
+void TSoundSFML::ApplyItemVolume(TSoundItem* item, int volume, int balance, int kind)
+{
+  if (item == nullptr)
+    return;
+  TLockHolder hold(fLock);
+  volume = std::clamp(volume, 0, 100);
+  balance = std::clamp(balance, -100, 100);
+  item->volume = volume;
+  item->effectiveVolume = float(ScaleVolume(volume, kind));
+  item->balance = float(balance) / 100.0f;
+  auto* sfmlItem = static_cast<TSFMLSoundItem*>(item);
+  if (fMuted)
+    sfmlItem->Silence();
+  else
+    sfmlItem->ApplyVolume();
+  sfmlItem->SetPan(item->balance);
+}
+
+void TSoundSFML::ApplyVolumes(int music, int sound, int speech, int movie, int global)
+{
+  (void)movie; // read by the movie player when a movie starts
+  TLockHolder hold(fLock);
+  for (const auto& item : fItems)
+  {
+    int groupVolume = -1;
+    if (item->kind == eSoundMusic)
+      groupVolume = music;
+    else if (item->kind == eSoundEffect || item->kind == eSoundKept)
+      groupVolume = sound;
+    else if (item->kind == eSoundSpeech)
+      groupVolume = speech;
+    if (groupVolume == -1)
+      continue;
+    item->effectiveVolume = float(groupVolume * item->volume / 100);
+    if (!fMuted)
+      item->ApplyVolume();
+  }
+  if (global != -1)
+    fGlobalLevel = float(global * fBaseGlobalVolume / 100);
+  if (!fMuted)
+    sf::Listener::setGlobalVolume(fGlobalLevel);
+}
+
+void TSoundSFML::Update()
+{
+  TLockHolder hold(fLock);
+  DeleteFinishedItems();
+  CollectFinishedItems();
+}
+
+void TSoundSFML::DeleteFinishedItems()
+{
+  TLockHolder hold(fLock);
+  std::erase_if(fItems, [](const auto& item) { return item->finished; });
+}
+
+void TSoundSFML::CollectFinishedItems()
+{
+  TLockHolder hold(fLock);
+  for (const auto& item : fItems)
+    if (!item->keptLoaded && !item->paused && item->fadeState != eFadeStateWaiting && item->HasStopped())
+      item->finished = true;
+}
