@@ -64,6 +64,12 @@ public:
   // Logs "Invalid tag in text: '%s'" with the text and ends the text.
   void ReportInvalidTag(const wxString& text);
 
+protected:
+  // The stopwatch of the current part's display time: the displayed texts
+  // shift it to leave out the time spent in menus and to continue a
+  // restored text's time.
+  TStopwatch& GetDisplayWatch() { return fDisplayWatch; }
+
 private:
   // The game object's int field; 0 without a container.
   int GetGameInt(int fieldId) const;

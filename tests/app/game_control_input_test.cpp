@@ -46,7 +46,7 @@ protected:
     const TBrindlemarObject text = game.Text("first<p>second");
     TBrindlemarObject row;
     game.Game().CreateSaveGameObject(row, eActiveTexts, text);
-    control.SetBlockingText(new THText(row, text, nullptr, false));
+    control.SetBlockingText(new THText(row, text, nullptr, {}, 0, {}, {0, 0}, false, false));
     game.SetGameLink(GameCurrentText, row);
     ASSERT_TRUE(control.GetBlockingText()->IsRunning());
   }
