@@ -219,6 +219,7 @@ TEST_F(RunningActions, AnAnimationStartsOnceKeptInSavegamesAndStops)
 {
   TBrindlemarObject door = game.Object("door");
   TBrindlemarObject wave = game.Create(eAnimations, "wave", door, ObjectAnimations);
+  wave.SetSpriteList(AnimationSprites, TSpriteList(1), eSetIfChangedQuietly); // an animation has frames
   TGAnimation* animation = StartAnimation(wave, false);
   ASSERT_NE(animation, nullptr);
   EXPECT_TRUE(animation->GetBool(ActiveAnimationKeepInSavegame));
@@ -267,6 +268,8 @@ TEST_F(CutsceneSkip, TheSkipEndsAnimationsThatTheCutscenesPartsLeftRunning)
   TBrindlemarObject door = game.Object("door");
   TBrindlemarObject wave = game.Create(eAnimations, "wave", door, ObjectAnimations);
   TBrindlemarObject blink = game.Create(eAnimations, "blink", door, ObjectAnimations);
+  for (TBrindlemarObject* animation : {&wave, &blink}) // animations have frames
+    animation->SetSpriteList(AnimationSprites, TSpriteList(1), eSetIfChangedQuietly);
   StartAction(Action("intro", {{eCmdCutscene, 0},
                                {eCmdStartStopAnimation, 0, 0, wave},
                                PauseSeconds(10),
