@@ -47,7 +47,13 @@ protected:
     row.SetLink(ObjectPicture, sprite, false);
   }
 
-  TBrindlemarObject Animation(const std::string& name) { return game.Create(eAnimations, name); }
+  TBrindlemarObject Animation(const std::string& name) { return WithFrame(game.Create(eAnimations, name)); }
+  // Animations without frames are never shown.
+  static TBrindlemarObject WithFrame(TBrindlemarObject animation)
+  {
+    animation.SetSpriteList(AnimationSprites, TSpriteList(1), eSetIfChangedQuietly);
+    return animation;
+  }
 
   void Scroll(int x, int y) { game.Control().GetScene().SetScrollPosition({x, y}); }
 
@@ -182,7 +188,7 @@ TEST_F(SceneObject, TheDefaultAnimationShowsOnlyWhenItIsTheObjectsOwn)
     EXPECT_EQ(object.GetCurrentPicture(), &object.GetPicture());
   }
 
-  TBrindlemarObject own = game.Create(eAnimations, "burn", row, ObjectAnimations);
+  TBrindlemarObject own = WithFrame(game.Create(eAnimations, "burn", row, ObjectAnimations));
   row.SetLink(ObjectDefaultAnimation, own, false);
   TGObject object(row);
   ASSERT_NE(object.GetCurrentAnimation(), nullptr);
@@ -209,8 +215,8 @@ TEST_F(SceneObject, TheDefaultAnimationShowsOnlyWhenItIsTheObjectsOwn)
 TEST_F(SceneObject, AnimationsAttachedToTheObject)
 {
   TBrindlemarObject row = Square("statue");
-  TBrindlemarObject own = game.Create(eAnimations, "idle", row, ObjectAnimations);
-  TBrindlemarObject other = game.Create(eAnimations, "sparkle", row, ObjectAnimations);
+  TBrindlemarObject own = WithFrame(game.Create(eAnimations, "idle", row, ObjectAnimations));
+  TBrindlemarObject other = WithFrame(game.Create(eAnimations, "sparkle", row, ObjectAnimations));
   row.SetLink(ObjectDefaultAnimation, own, false);
   auto object = std::make_unique<TGObject>(row);
   TGAnimation* idle = object->GetCurrentAnimation();
