@@ -910,11 +910,22 @@ void TGameControl::RefreshCharacterInterfaces()
 void TGameControl::UpdateShownInterfaces()
 {
   std::vector<TPaintControl*>& shown = GetShownInterfaces();
+  std::vector<THInterface*> listed;
+  if (fCurrentCharacter != nullptr)
+    listed = fCurrentCharacter->GetInterfaces();
+  // Panels the character no longer lists are hidden, buttons and items.
+  for (TPaintControl* control : shown)
+  {
+    auto* panel = static_cast<THInterface*>(control);
+    if (std::find(listed.begin(), listed.end(), panel) == listed.end())
+      panel->HideAll();
+  }
   shown.clear();
-  if (fCurrentCharacter == nullptr)
-    return;
-  for (THInterface* panel : fCurrentCharacter->GetInterfaces())
+  for (THInterface* panel : listed)
+  {
+    panel->Refresh(false);
     shown.push_back(panel);
+  }
 }
 
 void TGameControl::SyncActiveCommand()
@@ -940,7 +951,17 @@ void TGameControl::SyncActiveCommand()
 void TGameControl::ArrangeInterfaces(bool moving, THInterface* panel)
 {
   if (fCurrentCharacter != fArrangedCharacter)
+  {
+    // The panels of a newly current character show its items.
     fArrangedCharacter = fCurrentCharacter;
+    if (fCurrentCharacter != nullptr)
+    {
+      TBrindlemarObjectList items;
+      fCurrentCharacter->GetLinkList(CharacterItems, 0, items);
+      for (THInterface* characterPanel : fCurrentCharacter->GetInterfaces())
+        characterPanel->SetItems(items);
+    }
+  }
   std::vector<TPaintControl*>& shown = GetShownInterfaces();
   if (panel != nullptr && std::find(shown.begin(), shown.end(), panel) == shown.end())
     return;
