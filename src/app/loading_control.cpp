@@ -12,8 +12,10 @@ void TLoadingControl::Setup(const TLoadingScreenInfo& info, TSoundInterface* sou
   if (sound != nullptr)
   {
     fSoundPath = info.sound;
+    // It plays at once: no fade of the sound system runs while the game
+    // loads, so a sound waiting for one would stay silent.
     if (!fSoundPath.GetFullPath().empty())
-      sound->PlaySound(fSoundPath.GetFullPath(), 100, 0, true, 0, true);
+      sound->PlaySound(fSoundPath.GetFullPath(), 100, 0, true, 0, false);
   }
   fGrowMode = info.growMode;
 

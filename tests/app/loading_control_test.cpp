@@ -17,7 +17,13 @@ class TRecordingSound : public TSoundInterface
 {
 public:
   void Stop(const wxString& name) override { stopped.push_back(name); }
+  bool LoadAndPlay(const wxString& path, int, int, bool, bool, bool waitForFade, int) override
+  {
+    played.push_back(path + (waitForFade ? " waits for a fade" : " plays"));
+    return true;
+  }
   std::vector<wxString> stopped;
+  std::vector<wxString> played;
 };
 
 // The pictures are made once for all tests of the suite.
@@ -140,10 +146,12 @@ TEST_F(LoadingControl, TheSoundStartsOnlyWithASoundSystemAndAPath)
   silent.Setup(info, &sound);
   silent.StopSound(&sound);
   EXPECT_TRUE(sound.stopped.empty()) << "no loading sound";
+  EXPECT_TRUE(sound.played.empty());
   info.sound = wxFileName("/games/loading.ogg");
   TLoadingControl withSound;
   withSound.Setup(info, &sound);
   withSound.StopSound(nullptr);
   withSound.StopSound(&sound);
   EXPECT_EQ(sound.stopped, std::vector<wxString>{"/games/loading.ogg"});
+  EXPECT_EQ(sound.played, std::vector<wxString>{"/games/loading.ogg plays"});
 }
