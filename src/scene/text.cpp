@@ -288,8 +288,9 @@ void TGText::Paint(float alpha)
 void TGText::StoreElapsedTime()
 {
   int32_t elapsed = GetDisplayWatch().Elapsed();
+  // A part that began in the menu has shown for no time yet.
   if (fPaused)
-    elapsed -= MenuWatch().Elapsed();
+    elapsed = std::max(elapsed - MenuWatch().Elapsed(), 0);
   SetInt(ActiveTextElapsed, elapsed, eSetIfChangedQuietly);
 }
 
@@ -315,7 +316,9 @@ void TGText::ContinueAfterMenu(int32_t menuMs)
   if (fSpeaker != nullptr && !fSpeaker->IsWalking())
     fSpeaker->PlayTalkAnimation();
   fPaused = false;
-  GetDisplayWatch().Shift(menuMs);
+  // The texts go on to their next parts while the menu is shown: of a part
+  // that began in the menu, only the time since it began is taken out.
+  GetDisplayWatch().Shift(std::min(menuMs, std::max(GetDisplayWatch().Elapsed(), 0)));
 }
 
 // ---- THText ----

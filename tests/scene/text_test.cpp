@@ -307,6 +307,7 @@ TEST_F(DisplayedText, MenuTimeDoesNotCount)
   TSpeaker* walker = AddSpeaker("ada");
   walker->SetWalkState(WALK_STATE_WALKING);
   THText* walking = Show("AB", walker, true);
+  THText* late = Show("AB<p2s>ABC<p2s>A", nullptr, true);
   fGame.clock.Advance(1000);
 
   PauseTextsForMenu();
@@ -317,6 +318,12 @@ TEST_F(DisplayedText, MenuTimeDoesNotCount)
   // A savegame written in the menu keeps the time before it.
   plain->StoreElapsedTime();
   EXPECT_EQ(plain->GetInt(ActiveTextElapsed), 1000);
+  // Texts go on in the menu, unseen: a part that begins there has no menu
+  // time to take out.
+  late->Update();
+  EXPECT_EQ(late->GetString(ActiveTextCurrentPart), "ABC");
+  late->StoreElapsedTime();
+  EXPECT_EQ(late->GetInt(ActiveTextElapsed), 0);
 
   ContinueTextsAfterMenu();
   for (THText* text : {spoken, plain, walking})
@@ -332,6 +339,9 @@ TEST_F(DisplayedText, MenuTimeDoesNotCount)
   fGame.clock.Advance(200);
   plain->Update();
   EXPECT_EQ(plain->GetString(ActiveTextCurrentPart), "ABC");
+  fGame.clock.Advance(900);
+  late->Update();
+  EXPECT_EQ(late->GetString(ActiveTextCurrentPart), "A");
 }
 
 TEST_F(DisplayedText, RestoredTextsContinueTheirTimeAndJoinTheList)
