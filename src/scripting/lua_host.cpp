@@ -190,6 +190,42 @@ const TLuaConstant LUA_CONSTANTS[] = {
     {"eEvtMouseWheelDown", 13},
 };
 
+// The object userdata last handed to an event handler or hook, held in the
+// registry. The engine raises most events for the same few objects every
+// frame ("mainLoop", the hooks of one text): while the next call names the
+// same existing data object, that userdata is passed again instead of a new
+// one, which spares a userdata and its handle per call and the garbage
+// collection of both. Scripts cannot change an object userdata, so the only
+// difference is that the argument of two such calls is the same Lua value.
+struct TEventObjectCache
+{
+  int reference = LUA_NOREF;
+  // The handle inside the cached userdata; the registry keeps it alive.
+  const TBrindlemarObject* handle = nullptr;
+};
+TEventObjectCache gEventObject;
+
+void PushEventObject(lua_State* state, const TBrindlemarObject& object)
+{
+  const TBrindlemarObject* cached = gEventObject.handle;
+  if (cached != nullptr && !cached->IsInvalid() && !object.IsInvalid() && cached->GetId() == object.GetId())
+  {
+    lua_rawgeti(state, LUA_REGISTRYINDEX, gEventObject.reference);
+    return;
+  }
+  PushLuaObject(state, object);
+  luaL_unref(state, LUA_REGISTRYINDEX, gEventObject.reference);
+  gEventObject.handle = nullptr;
+  if (object.IsInvalid())
+  {
+    gEventObject.reference = LUA_NOREF;
+    return;
+  }
+  lua_pushvalue(state, -1);
+  gEventObject.reference = luaL_ref(state, LUA_REGISTRYINDEX);
+  gEventObject.handle = CheckLuaObject(state, -1);
+}
+
 wxString LuaMessage(lua_State* state)
 {
   const char* message = lua_tostring(state, -1);
@@ -409,6 +445,7 @@ void CloseLuaHost()
   if (gLuaState != nullptr)
     lua_close(gLuaState);
   gLuaState = nullptr;
+  gEventObject = TEventObjectCache();
   gLuaGame = nullptr;
 }
 
@@ -464,7 +501,7 @@ void CallLuaEventHandler(const wxString& name, const TBrindlemarObject* object)
   TLuaStackGuard guard(gLuaState);
   lua_getfield(gLuaState, LUA_GLOBALSINDEX, HandlerNameUTF8(name));
   if (object != nullptr)
-    PushLuaObject(gLuaState, *object);
+    PushEventObject(gLuaState, *object);
   if (lua_pcall(gLuaState, object != nullptr ? 1 : 0, 0, 0) != 0)
     wxLogError("failed to execute event handler '%s': %s", name, LuaMessage(gLuaState));
 }
@@ -488,7 +525,7 @@ bool CallLuaBoolHook(const wxString& name, const TBrindlemarObject* object)
   TLuaStackGuard guard(gLuaState);
   lua_getfield(gLuaState, LUA_GLOBALSINDEX, HandlerNameUTF8(name));
   if (object != nullptr)
-    PushLuaObject(gLuaState, *object);
+    PushEventObject(gLuaState, *object);
   if (lua_pcall(gLuaState, object != nullptr ? 1 : 0, 1, 0) != 0)
   {
     wxLogError("Failed to execute hook function '%s': %s", name, LuaMessage(gLuaState));

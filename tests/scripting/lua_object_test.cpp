@@ -340,3 +340,25 @@ TEST_F(LuaObject, SpritesFromScripts)
   const std::string noText = Try("createSprite({})");
   EXPECT_NE(noText.find("bad argument #1 to 'createSprite'"), std::string::npos) << noText;
 }
+
+TEST_F(LuaObject, EventHandlersGetTheObjectTheyAreCalledFor)
+{
+  ASSERT_EQ(Try("seen = {} function onEvent(object) seen[#seen + 1] = tostring(object) end"), "ok");
+  CallLuaEventHandler("onEvent", &fNode);
+  CallLuaEventHandler("onEvent", &fNode);
+  CallLuaEventHandler("onEvent", &fOther);
+  // A deleted row is empty in every userdata that held it; the next event
+  // for another row gets that row.
+  const TBrindlemarObject deleted = fNode;
+  const std::string lampId = std::to_string(fNode.GetObjectId());
+  fNode.Delete();
+  CallLuaEventHandler("onEvent", &deleted);
+  CallLuaEventHandler("onEvent", &fOther);
+  const TBrindlemarObject lamp = fGame.AddNode("Lamp");
+  CallLuaEventHandler("onEvent", &lamp);
+  EXPECT_EQ(Eval("table.concat(seen, '|')"),
+            "Lamp (0," + lampId + ")|Lamp (0," + lampId + ")|Door (0," + std::to_string(fOther.GetObjectId()) +
+                ")|---Empty---|Door (0," + std::to_string(fOther.GetObjectId()) + ")|Lamp (0," +
+                std::to_string(lamp.GetObjectId()) + ")");
+  EXPECT_EQ(lua_gettop(GetLuaState()), 0);
+}
