@@ -1,5 +1,7 @@
 #include "mmedialib/sound_base.h"
 
+#include <wx/log.h>
+
 #include <algorithm>
 
 using TLockHolder = std::lock_guard<std::recursive_mutex>;
@@ -225,6 +227,12 @@ void TSoundBase::FinishFade()
 void TSoundBase::StartFade(int kind, int duration, bool fadeOutOthers)
 {
   TLockHolder hold(fLock);
+  // No fade of an unknown kind would ever start the waiting sounds.
+  if (kind < eFadeNone || kind > eFadeToNew)
+  {
+    wxLogWarning("Unknown sound fade kind %d: the sounds change without a fade.", kind);
+    kind = eFadeNone;
+  }
   fFadeKind = kind;
   fFadeTime = float(kind == eFadeInAndOut ? duration >> 1 : duration);
   if (fadeOutOthers)

@@ -39,7 +39,8 @@ public:
   void FinishFade() override;
   // Kind 3 fades out over the first half of the duration and in over the
   // second; kinds 0 and 1 remove the sounds fading out at once; kinds 0, 1
-  // and 4 start the waiting sounds at once.
+  // and 4 start the waiting sounds at once. An unknown kind is logged and
+  // runs as kind 0.
   void StartFade(int kind, int duration, bool fadeOutOthers) override;
   void FadeStep(bool finishNow) override;
   // "No Loaded Sounds", or the fade, then five lines per sound.

@@ -195,6 +195,15 @@ TEST_F(SoundSFML, FadesEndAtOnceAndDoNothingWithoutAFade)
   EXPECT_EQ(Item("b.wav")->fadeState, eFadeStateNone);
   EXPECT_FLOAT_EQ(Item("a.wav")->GetSourceVolume(), 40.0f);
   EXPECT_TRUE(Item("a.wav")->IsPlaying());
+
+  // A fade of an unknown kind still hands over to the waiting music.
+  TLogCapture log;
+  ASSERT_TRUE(sound.PlaySound(Path("b.wav"), 30, 0, true, eSoundMusic, true));
+  sound.StartFade(8, 1000, true);
+  EXPECT_TRUE(log.Has("Unknown sound fade kind 8: the sounds change without a fade.", 2));
+  EXPECT_EQ(Item("a.wav"), nullptr);
+  EXPECT_TRUE(Item("b.wav")->IsPlaying());
+  EXPECT_FLOAT_EQ(Item("b.wav")->GetSourceVolume(), 30.0f);
 }
 
 TEST_F(SoundSFML, FinishingACrossFadeLetsTheNewMusicPlayOn)
