@@ -22,13 +22,18 @@ void THAnimation::OnFieldChanged(int, int fieldId, TBrindlemarObject*)
   switch (fieldId)
   {
   case ActiveAnimationActivate:
+  {
     if (!GetBool(ActiveAnimationActivate))
       return;
     if (IsAnimationTraceOn())
       wxLogInfo("Activating preloaded animation: \"%s\" (Id: %d)", GetName(), GetDefinition().GetObjectId());
+    const TBrindlemarObject row(*this);
     Start(false, 100);
-    Step();
+    // The "animationStarted" function may have removed the entry.
+    if (!row.IsInvalid())
+      Step();
     return;
+  }
   case ActiveAnimationFirstFrame:
   case ActiveAnimationLastFrame:
     ClampFrameRange(fieldId);

@@ -10,6 +10,7 @@
 #include "game/running_actions.h"
 #include "mmedialib/sound_interface.h"
 #include "scene/animation_owner.h"
+#include "scene/g_object.h"
 #include "scripting/lua_host.h"
 
 #include <lua.hpp>
@@ -292,6 +293,29 @@ TEST_F(ActiveAnimations, AScriptShowingOrHidingItsOwnAnimationDoesNotRecurse)
   EXPECT_EQ(Rows(fGame), 0);
 }
 
+TEST_F(ActiveAnimations, TheLastLoopFreesEachFrameAfterItWasShownUnlessPreloaded)
+{
+  TBrindlemarObject once = Definition("once", {.frames = 2, .loops = 1});
+  UsePictures(once, {"back.png", "forward.png"});
+  TBrindlemarObject kept = Definition("kept", {.frames = 2, .loops = 1});
+  UsePictures(kept, {"apple.png", "coin.png"});
+  PreloadAnimation(kept);
+  TGAnimation* first = ShowAnimation(once, nullptr, false, 100);
+  TGAnimation* second = ShowAnimation(kept, nullptr, false, 100);
+  ASSERT_TRUE(first != nullptr && second != nullptr);
+  second->LoadFrames();
+  for (TGAnimation* entry : {first, second})
+    for (const TPictureIO* picture : entry->GetFramePictures())
+      ASSERT_GT(picture->GetTextureMemorySize(), 0);
+  EXPECT_EQ(GetAnimationsTextureMemory(), 2 * (22 * 48 * 4) + 2 * (32 * 32 * 4));
+
+  Advance(100);
+  UpdateRunningAnimations();
+  EXPECT_EQ(first->GetFramePictures()[0]->GetTextureMemorySize(), 0) << "shown in the last loop: freed";
+  EXPECT_GT(first->GetFramePictures()[1]->GetTextureMemorySize(), 0);
+  EXPECT_GT(second->GetFramePictures()[0]->GetTextureMemorySize(), 0) << "preloaded: kept";
+}
+
 TEST_F(ActiveAnimations, AMenuFreezesAllButTheMenuSceneObjectsAnimations)
 {
   TBrindlemarObject menu = fGame.Create(eScenes, "menu", fGame.GameObject(), GameScenes);
@@ -452,6 +476,25 @@ TEST_F(ActiveAnimations, TheRowClampsItsFrameRangeAndStartsAgainWhenActivated)
   EXPECT_TRUE(log.Has("Activating preloaded animation: \"shown\" (Id: " + Id(shown) + ")"));
   EXPECT_EQ(Frame(*entry), 0) << "started again from its first frame";
   EXPECT_EQ(entry->GetInt(ActiveAnimationLastFrame), 3);
+}
+
+TEST_F(ActiveAnimations, ANewObjectTakesOverThePlayingEntriesOfItsRow)
+{
+  TGAnimation* wave = ShowAnimation(Definition("wave", {.loops = 0}), nullptr, false, 100);
+  TGAnimation* other = ShowAnimation(Definition("sit", {.loops = 0}, fGame.Object("chair")), nullptr, false, 100);
+  PreloadAnimation(Definition("idle"));
+  TGAnimation* idle = GetRunningAnimations().back();
+  {
+    TGObject lamp(Owner());
+    AttachOwnerToRunningAnimations(&lamp);
+    AttachOwnerToRunningAnimations(&lamp);
+    EXPECT_EQ(wave->GetOwners(), std::vector<TAnimationOwner*>{&lamp}) << "once";
+    EXPECT_EQ(lamp.GetOwnedAnimations(), std::vector<TGAnimation*>{wave});
+    EXPECT_TRUE(other->GetOwners().empty()) << "another object's";
+    EXPECT_TRUE(idle->GetOwners().empty()) << "preloaded, not playing";
+  }
+  EXPECT_TRUE(wave->GetOwners().empty()) << "the destroyed object gave it up";
+  EXPECT_EQ(GetRunningAnimationCount(), 3);
 }
 
 TEST_F(ActiveAnimations, TheConsoleListsEachEntryWithItsOwnersAndKind)

@@ -13,6 +13,7 @@
 #include "platform/log.h"
 #include "platform/random.h"
 #include "scene/object_test_game.h"
+#include "support/test_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,16 @@ protected:
     TBrindlemarObject row;
     fGame.Game().CreateSaveGameObject(row, eActiveAnimations, definition);
     return row;
+  }
+
+  // Gives the definition's frames the sample game's pictures, in order.
+  static void UsePictures(TBrindlemarObject& definition, const std::vector<std::string>& names)
+  {
+    TSpriteList sprites;
+    definition.GetSpriteList(AnimationSprites, sprites);
+    for (size_t i = 0; i < sprites.size() && i < names.size(); ++i)
+      sprites[i].SetPath(wxFileName(wxString::FromUTF8(SourcePath("games/sample/pictures/" + names[i]))));
+    definition.SetSpriteList(AnimationSprites, sprites, eSetIfChangedQuietly);
   }
 
   static int Frame(const TBrindlemarObject& entry) { return entry.GetInt(ActiveAnimationFrame); }

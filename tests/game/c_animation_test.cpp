@@ -247,3 +247,35 @@ TEST_F(Playback, OutfitOffsetsScaleRoundingHalfAwayFromZeroObjectOffsetsStay)
     EXPECT_EQ(at.y, c.expected.y) << definition.GetName();
   }
 }
+
+TEST_F(Playback, DrawingPlacesTheFrameAtItsOffsetWithTheScaleAndMirrorsAroundTheOrigin)
+{
+  fGame.ShowScene(false);
+  fGame.Control().GetScene().SetViewSize(640, 480);
+  fGame.Control().GetScene().MakeCurrent();
+  TBrindlemarObject definition = Definition("door", {.frames = 1});
+  UsePictures(definition, {"back.png"}); // 22 x 48
+  TSpriteList sprites;
+  definition.GetSpriteList(AnimationSprites, sprites);
+  sprites[0].SetPosition({5, 7});
+  definition.SetSpriteList(AnimationSprites, sprites, eSetIfChangedQuietly);
+  definition.SetPoint(AnimationOrigin, {1, 2}, eSetIfChangedQuietly);
+
+  auto animation = Start(definition, false, 50);
+  animation->LoadFrames();
+  animation->SetPositionAndScale({100, 200}, -1);
+  EXPECT_EQ(animation->GetDrawPosition(), (TPoint{104, 205}));
+  fGame.Graphics().ClearCalls();
+  animation->Draw(1.0f, -1, 0);
+  const std::vector<TGraphicsCall> draws = fGame.Graphics().Calls("DrawTextureSet");
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_EQ(draws[0].rect, (TRect{104, 205, 11, 24})) << "at the draw position, half the size";
+  EXPECT_EQ(animation->GetCurrentPicture()->GetPosition(), (TPoint{5, 7})) << "its own position comes back";
+
+  sprites[0].SetMirrored(true);
+  definition.SetSpriteList(AnimationSprites, sprites, eSetIfChangedQuietly);
+  auto mirrored = Start(definition, false, 50);
+  mirrored->LoadFrames();
+  mirrored->SetPositionAndScale({100, 200}, -1);
+  EXPECT_EQ(mirrored->GetDrawPosition(), (TPoint{100 + 1 - 5 - 22, 200 + 7 - 2}));
+}
