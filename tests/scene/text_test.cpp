@@ -19,6 +19,7 @@
 
 #include <lua.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -130,24 +131,30 @@ protected:
     return speaker->GetInt(CharacterAnimationKind) == 2;
   }
 
-  // A Texts row that reads the content in the game's language.
-  TBrindlemarObject Text(const std::string& content)
+  // A Texts row that reads the content (and has the speech file) in the
+  // game's language.
+  TBrindlemarObject Text(const std::string& content, const std::string& speech = "")
   {
     TBrindlemarObject row = fGame.Create(eTexts, "line", TBrindlemarObject(), -1);
     TBrindlemarObjectList languages;
     row.GetLinkList(TextLanguageList, 0, languages);
     for (TBrindlemarObject& language : languages)
       if (language.GetLink(TextLanguageLanguage) == fLanguage)
+      {
         language.SetString(TextLanguageText, wxString::FromUTF8(content), eSetIfChangedQuietly);
+        if (!speech.empty())
+          language.SetPath(TextLanguageSpeechFile, wxFileName(wxString::FromUTF8(speech)),
+                           eSetIfChangedQuietly);
+      }
     return row;
   }
 
   // A new displayed text on a new ActiveTexts row: centred lines, the test
   // font, at (50, 60) unless a speaker places it.
   THText* Show(const std::string& content, TGCharacter* speaker, bool background, bool timed = true,
-               const TBrindlemarObject& owner = TBrindlemarObject())
+               const TBrindlemarObject& owner = TBrindlemarObject(), const std::string& speech = "")
   {
-    const TBrindlemarObject text = Text(content);
+    const TBrindlemarObject text = Text(content, speech);
     TBrindlemarObject row;
     fGame.Data().CreateSaveGameObject(row, eActiveTexts, text);
     fTexts.push_back(std::make_unique<THText>(row, text, speaker, owner, eAlignCenter, fFont, TPoint{50, 60},
@@ -290,6 +297,15 @@ TEST_F(DisplayedText, BlockingTextsStopTheSpeakerBackgroundTextsFollowItsWalk)
   EXPECT_FALSE(Talks(ada));
   EXPECT_EQ(blocking->GetCharacter(), nullptr);
   EXPECT_TRUE(blocking->GetLink(ActiveTextOwner).IsInvalid());
+}
+
+TEST_F(DisplayedText, TheSpeechPlaysThroughTheGamesSoundSystem)
+{
+  fGame.log.clear();
+  Show("AB", fSpeaker, false, true, TBrindlemarObject(), "hello.ogg");
+  // Speech volume 100, centred, once, kind 2 (speech).
+  EXPECT_NE(std::find(fGame.log.begin(), fGame.log.end(), "PlaySound(hello.ogg,100,0,0,2,1)"),
+            fGame.log.end());
 }
 
 TEST_F(DisplayedText, ASpeakerOutsideTheShownSceneHidesItsText)
