@@ -270,8 +270,10 @@ void TGScene::ChangeScene(bool withTransition, const TBrindlemarObject& newScene
   if (sound != nullptr)
     sound->FinishFade();
 
-  // 15. The music and the second half of the transition.
-  if (kind == eTransitionFadeOut)
+  // 15. The music and the second half of the transition. The old music
+  // has faded out only when the first half ran; without it the new music
+  // takes over through a fade like the other kinds', or both would play.
+  if (kind == eTransitionFadeOut && transition)
   {
     if (sound != nullptr && !GetBool(SceneContinueMusic))
     {

@@ -125,7 +125,10 @@ TEST_F(SceneChange, EveryTransitionKindWithAndWithoutTransition)
       expected.push_back("Actions(room,32,room,room)");
       expected.push_back("Actions(hall,31,hall,hall)");
       expected.push_back("FinishFade()");
-      expected.insert(expected.end(), c.music.begin(), c.music.end());
+      // Without its first half the fade-out transition changes the music
+      // through a fade, as the other kinds do.
+      const TCallLog music = !transition && c.kind == 2 ? TCallLog{play, "StartFade(2,1001,1)"} : c.music;
+      expected.insert(expected.end(), music.begin(), music.end());
       if (transition)
         expected.insert(expected.end(), c.after.begin(), c.after.end());
       expected.push_back("FinishFade()");
@@ -219,23 +222,29 @@ TEST_F(SceneChange, MusicIsKeptOrReplacedByTheNewScenesRules)
     int kind;
     TCallLog keep;  // step 2
     TCallLog music; // from the new music on, before the last fade
+    bool withTransition = false;
   };
+  const TCallLog fadeOut = {"FinishFade()", "StartFade(2,1001,1)", "DoTransition(2,1001,#0,#0)"};
   const TCase cases[] = {
       {true, "music/hall.ogg", 0, {"KeepMusic()"}, {"KeepMusic()", "StartFade(0,1001,1)"}},
-      {true, "music/hall.ogg", 2, {"KeepMusic()"}, {}},
+      {true, "music/hall.ogg", 2, {"KeepMusic()"}, {}, true},
       {false, "", 0, {"KeepMusicIfCurrent()"}, {"StopMusic(1)", "StartFade(0,1001,1)"}},
-      {false, "", 2, {"KeepMusicIfCurrent()"}, {"StopMusic(0)"}},
+      {false, "", 2, {"KeepMusicIfCurrent()"}, {"StopMusic(0)"}, true},
+      {false, "", 2, {"KeepMusicIfCurrent()"}, {"StopMusic(1)", "StartFade(2,1001,1)"}},
   };
   for (const TCase& c : cases)
   {
-    SCOPED_TRACE(testing::Message() << c.continueMusic << " '" << c.file << "' " << c.kind);
+    SCOPED_TRACE(testing::Message() << c.continueMusic << " '" << c.file << "' " << c.kind << " "
+                                    << c.withTransition);
     fHall.SetBool(SceneContinueMusic, c.continueMusic, eSetIfChangedQuietly);
     fHall.SetPath(SceneMusicFile, wxFileName(c.file), eSetIfChangedQuietly);
     fGame.SetTransition(c.kind, D);
     fScene.ShowScene(fRoom, false);
     fGame.log.clear();
-    fScene.ShowScene(fHall, false);
+    fScene.ShowScene(fHall, c.withTransition);
     TCallLog expected = c.keep;
+    if (c.withTransition)
+      expected.insert(expected.end(), fadeOut.begin(), fadeOut.end());
     expected.insert(expected.end(),
                     {"Actions(room,32,room,room)", "Actions(hall,31,hall,hall)", "FinishFade()"});
     expected.insert(expected.end(), c.music.begin(), c.music.end());
