@@ -635,7 +635,9 @@ void DrawRunningAnimationTexture(int index, TPoint& position, int color, float a
     picture = animation->GetFramePictures()[animation->GetInt(ActiveAnimationFrame)];
   else if (showFirstFrame && animation->GetFrameCount() > 0)
     picture = animation->GetFramePictures().front();
-  if (picture != nullptr)
+  // The size is known once the picture is loaded; drawing would load it
+  // anyway, after the rectangle was taken.
+  if (picture != nullptr && picture->EnsureLoaded(LOAD_MODE_TEXTURE))
     picture->DrawToScreenRect({position.x, position.y, std::min(picture->GetImageWidth(), 256),
                                std::min(picture->GetImageHeight(), 256)},
                               1.0f, -1);

@@ -29,6 +29,12 @@ public:
     , fId(id)
   {
   }
+  // Leaves every entry, also when a test ends early.
+  ~TTestOwner() override
+  {
+    for (TGAnimation* animation : GetRunningAnimations())
+      animation->RemoveOwner(this);
+  }
   void OnAnimationRemoved(TGAnimation* animation) override { removed.push_back(animation); }
   wxString GetOwnerName() const override { return wxString::FromUTF8(fName); }
   TObjectId GetOwnerId() const override { return fId; }
@@ -530,9 +536,39 @@ TEST_F(ActiveAnimations, TheConsoleListsEachEntryWithItsOwnersAndKind)
   PrintRunningAnimations(lines, true);
   EXPECT_EQ(lines.size(), 7u) << "the heading and the preloaded entry only";
 
+  // The texture view: the current frame, or the first when asked, stretched
+  // into the box; details below; the next box 256 further down.
+  TBrindlemarObject door = Definition("door", {.frames = 1});
+  UsePictures(door, {"back.png"});
+  PreloadAnimation(door);
+  lines.clear();
+  TPoint at{10, 20};
+  fGame.Graphics().ClearCalls();
+  DrawRunningAnimationTexture(2, at, 0x123456, 0.5f, lines, true);
+  DrawRunningAnimationTexture(2, at, 0x123456, 0.5f, lines, true);
+  DrawRunningAnimationTexture(2, at, 0x123456, 0.5f, lines, false);
+  DrawRunningAnimationTexture(3, at, 0x123456, 0.5f, lines, true);
+  EXPECT_EQ(at, (TPoint{10, 20 + 3 * 256}));
+  const std::vector<TGraphicsCall> fills = fGame.Graphics().Calls("FillRect");
+  ASSERT_EQ(fills.size(), 3u);
+  EXPECT_EQ(fills[1].rect, (TRect{9, 275, 258, 258}));
+  const std::vector<TGraphicsCall> draws = fGame.Graphics().Calls("DrawTextureSet");
+  ASSERT_EQ(draws.size(), 2u) << "a frame only when there is one to show";
+  EXPECT_EQ(draws[0].rect, (TRect{10, 20, 22, 48})) << "the size of a picture not loaded before";
+  EXPECT_EQ(draws[1].rect, (TRect{10, 276, 22, 48}));
+  EXPECT_EQ(lines.Last(), "Invalid Animation");
+  EXPECT_EQ(lines[0], "Animation \"door\" (active id: " + Id(*FindRunningAnimation(door)) + ", data id: " +
+                        Id(door) + ")");
+
+  TBrindlemarObject hero = fGame.Create(eCharacters, "hero", fGame.GameObject(), GameCharacters);
+  TBrindlemarObject suit = fGame.Create(eOutfits, "suit", hero, CharacterOutfits);
+  const TBrindlemarObject walk = Definition("turn", {}, suit, OutfitWalkAnimations);
+  const TBrindlemarObject random = Definition("turn", {}, suit, OutfitRandomAnimations);
+  EXPECT_EQ(FindCharacterAnimation(hero, "turn"), random) << "random animations are searched first";
+  EXPECT_TRUE(FindCharacterAnimation(hero, "none").IsInvalid());
+  EXPECT_TRUE(FindCharacterAnimation(TBrindlemarObject(), "turn").IsInvalid());
   EXPECT_EQ(FindObjectAnimation(fGame.Scene(), "lamp", "wave"), wave);
   EXPECT_TRUE(FindObjectAnimation(fGame.Scene(), "lamp", "none").IsInvalid());
   EXPECT_EQ(FindRunningAnimationByName("wave"), *entry);
   EXPECT_EQ(FindRunningAnimationByDataId(wave.GetObjectId()), *entry);
-  ClearRunningAnimations(); // before the owners go
 }
