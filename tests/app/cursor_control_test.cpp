@@ -263,6 +263,9 @@ TEST_F(CursorControl, AHeldItemReplacesTheCursorUntilItIsDropped)
   Cursor().SetHeldItem(key);
   Cursor().SetHeldItem(TBrindlemarObject());
   EXPECT_FALSE(Cursor().HasHeldItem());
+
+  // The game may end while an item is held.
+  Cursor().SetHeldItem(key);
 }
 
 } // namespace
