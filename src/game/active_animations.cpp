@@ -369,10 +369,12 @@ void UpdateRunningAnimations()
     animation->Step();
     if (row.IsInvalid() || animation->IsPlaying())
       continue;
-    // The last loop has ended.
+    // The last loop has ended. An owner told may unload the entry: the
+    // definition is a copy.
+    const TBrindlemarObject definition = animation->GetDefinition();
     if (animation->IsPreloaded())
       animation->NotifyOwnersRemoved();
-    const TBrindlemarObject endAction = animation->GetDefinition().GetLink(AnimationEndAction);
+    const TBrindlemarObject endAction = definition.GetLink(AnimationEndAction);
     if (!endAction.IsInvalid())
       StartAction(endAction);
     if (!row.IsInvalid())
