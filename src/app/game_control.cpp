@@ -1119,6 +1119,24 @@ TGCharacter* TGameControl::FindCharacter(const TBrindlemarObject& object) const
   return nullptr;
 }
 
+void TGameControl::FinishAllWalks()
+{
+  for (TGCharacter* character : fCharacters)
+    character->FinishWalkImmediately();
+}
+
+bool TGameControl::IsInputFree() const
+{
+  const bool textRuns = fBlockingText != nullptr && fBlockingText->IsRunning();
+  return !textRuns && fDialog.IsInvalid();
+}
+
+bool TGameControl::IsCharacterSpeaking(const TBrindlemarObject& character) const
+{
+  (void)character;
+  return false;
+}
+
 TGCharacter* TGameControl::FindCharacterOrCurrent(const TBrindlemarObject& object) const
 {
   TGCharacter* character = FindCharacter(object);

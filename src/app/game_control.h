@@ -178,9 +178,15 @@ public:
   // Forgets the object under the cursor, the used item and the saved
   // object.
   void ResetInteraction();
-  // Puts every walking character at the end of its path; walking comes
-  // with the characters' own subsystem: nothing yet.
-  void FinishAllWalks() {}
+  // Puts every walking character at the end of its path at once (no
+  // stored interaction runs).
+  void FinishAllWalks();
+  // False while a blocking text runs or a dialog runs.
+  bool IsInputFree() const;
+  // Whether the running blocking text or a background text is spoken by
+  // the character (a Characters row); texts do not know their speaker
+  // yet: false.
+  bool IsCharacterSpeaking(const TBrindlemarObject& character) const;
   // Ends the first background text that shows the Texts row, and the
   // blocking text when it shows it; texts do not know their rows yet:
   // nothing.

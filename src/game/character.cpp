@@ -5,8 +5,10 @@
 #include "data/field_ids.h"
 #include "data/tt_character.h"
 #include "data/tt_text.h"
+#include "game/active_animations.h"
 #include "game/g_animation.h"
 #include "game/running_actions.h"
+#include "graphics/model_instance.h"
 #include "graphics/picture_io.h"
 #include "mmedialib/sound_interface.h"
 #include "scene/interaction_event.h"
@@ -99,24 +101,35 @@ TGCharacter::TGCharacter(const TBrindlemarObject& row, const TBrindlemarObject& 
   const TPoint position = GetPoint(CharacterPosition);
   fExactX = position.x;
   fExactY = position.y;
+  fInteractionPosition = position;
 }
 
 TGCharacter::~TGCharacter()
 {
   StopStepSound();
+  // The current animation goes first, so that the unloading entries find
+  // no current animation to stop.
+  HideCurrentAnimation();
+  UnloadOutfitAnimations();
+  ClearOutfitLists();
 }
 
 void TGCharacter::Initialize()
 {
+  SwitchOutfit(GetLink(CharacterOutfit));
   SetCommentSet(GetLink(CharacterCommentSet));
   fStepSound = GetPath(CharacterStepSound);
   fHasStepSound = !fStepSound.GetFullPath().empty();
+  RestartIdleTimer();
+  fWalkStepTimer.Restart();
 }
 
 void TGCharacter::SetExactPosition(const TPoint& point)
 {
   fExactX = point.x;
   fExactY = point.y;
+  // A character interacts where it stands.
+  fInteractionPosition = point;
 }
 
 void TGCharacter::PlaceInScene(const TBrindlemarObject& scene, const TPoint& point, int direction)
@@ -223,6 +236,7 @@ void TGCharacter::WalkStep()
 
   int newDirection = -1;
   const bool arrived = fPath.Advance(fExactX, fExactY, newDirection, step);
+  fInteractionPosition = GetPosition();
   SetPoint(CharacterPosition, GetPosition(), eSetIfChangedQuietly);
   if (arrived)
     Arrive();
@@ -489,7 +503,13 @@ TRect TGCharacter::GetBounds() const
 {
   if (fCurrentAnimation != nullptr)
     if (const TPictureIO* picture = fCurrentAnimation->GetCurrentPicture(); picture != nullptr)
-      return picture->GetDrawRect();
+    {
+      const TRect drawn = picture->GetDrawRect();
+      // A model fills only part of its render picture.
+      if (const TModelInstance* model = fCurrentAnimation->GetModelInstance(); model != nullptr)
+        return model->GetHitRect(drawn.x, drawn.y, drawn.width, drawn.height);
+      return drawn;
+    }
   if (fCurrentPicture != nullptr)
     return fCurrentPicture->GetDrawRect();
   return {};
@@ -630,11 +650,16 @@ THCharacter::THCharacter(const TBrindlemarObject& row, const TBrindlemarObject& 
   : TGCharacter(row, scene)
 {
   AddEventHandler(this, CHANGE_KIND_FIELD);
+  fListenedOutfit = GetLink(CharacterOutfit);
+  if (!fListenedOutfit.IsInvalid())
+    fListenedOutfit.AddEventHandler(this, CHANGE_KIND_FIELD);
 }
 
 THCharacter::~THCharacter()
 {
   RemoveEventHandler(this);
+  if (!fListenedOutfit.IsInvalid())
+    fListenedOutfit.RemoveEventHandler(this);
 }
 
 void THCharacter::MoveToScene(const TBrindlemarObject& previousScene)
@@ -666,6 +691,22 @@ void THCharacter::OnFieldChanged(int, int fieldId, TBrindlemarObject* previous)
   {
   case CharacterStepSound:
     SetStepSound(GetPath(CharacterStepSound));
+    break;
+  case CharacterOutfit:
+  {
+    // The listener follows the outfit link.
+    if (previous != nullptr && !previous->IsInvalid())
+      previous->RemoveEventHandler(this);
+    if (!fListenedOutfit.IsInvalid() && (previous == nullptr || !(fListenedOutfit == *previous)))
+      fListenedOutfit.RemoveEventHandler(this);
+    fListenedOutfit = GetLink(CharacterOutfit);
+    if (!fListenedOutfit.IsInvalid())
+      fListenedOutfit.AddEventHandler(this, CHANGE_KIND_FIELD);
+    SwitchOutfit(fListenedOutfit);
+    break;
+  }
+  case CharacterDirection:
+    OnDirectionChanged(GetInt(CharacterDirection));
     break;
   case CharacterActive:
     SetVisible(GetBool(CharacterActive));
@@ -733,6 +774,17 @@ void THCharacter::OnFieldChanged(int, int fieldId, TBrindlemarObject* previous)
   case CharacterTargetVisibility:
     FadeTo(GetInt(CharacterTargetVisibility), GetInt(CharacterFadeTime));
     break;
+  case CharacterItems:
+    // The current character's panels show its items.
+    if (TGameControl* control = GetGameControl();
+        control != nullptr && control->GetCurrentCharacter() == this)
+    {
+      TBrindlemarObjectList items;
+      GetLinkList(CharacterItems, 0, items);
+      for (THInterface* panel : GetInterfaces())
+        panel->SetItems(items);
+    }
+    break;
   default:
     break;
   }
@@ -741,7 +793,13 @@ void THCharacter::OnFieldChanged(int, int fieldId, TBrindlemarObject* previous)
 void TGCharacter::RestoreState()
 {
   SetGraphicsKeepCount(0);
-  fDirectionIndex = SelectAnimationForDirection(GetInt(CharacterDirection), 0);
+  if (fOutfit == GetLink(CharacterOutfit))
+  {
+    fDirectionIndex = SelectAnimationForDirection(GetInt(CharacterDirection), CHARACTER_ANIMATION_NONE);
+    AttachOwnerToRunningAnimations(this);
+  }
+  else
+    SwitchOutfit(GetLink(CharacterOutfit));
   SetCommentSet(GetLink(CharacterCommentSet));
   fVisible = GetBool(CharacterActive);
   SetExactPosition(GetPoint(CharacterPosition));
@@ -764,6 +822,7 @@ void TGCharacter::RestoreState()
   SetAlpha(float(GetInt(CharacterVisibility)) / 100.0f);
   fFadeTimer.Restart();
   FadeTo(GetInt(CharacterTargetVisibility), GetInt(CharacterFadeTime));
+  RestartIdleTimer();
 }
 
 void TGCharacter::StoreAlpha()

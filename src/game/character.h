@@ -5,9 +5,8 @@
 // step sound, scale, interface panels) and THCharacter, the one that is
 // created, listens to its row and turns field changes into that logic.
 //
-// Outfit animations (which animation shows for a direction and a walk
-// state) belong to the character's animation operations; walking calls
-// them by name, and while no outfit animation plays they change nothing.
+// The outfit animations (which animation shows for a direction, a walk
+// state and while idle, and outfit switches) are in character_animation.cpp.
 #pragma once
 
 #include "data/event_handler_interface.h"
@@ -31,6 +30,26 @@ enum TWalkState
   WALK_STATE_WALKING = 3,
 };
 
+// Kinds of the character's current animation (field 508).
+enum TCharacterAnimationKind
+{
+  CHARACTER_ANIMATION_NONE = 0,
+  CHARACTER_ANIMATION_WALK = 1,
+  CHARACTER_ANIMATION_TALK = 2,
+  CHARACTER_ANIMATION_STANDING = 3,
+  // An outfit animation started by an action part or a script.
+  CHARACTER_ANIMATION_PART = 4,
+  CHARACTER_ANIMATION_RANDOM = 5,
+};
+
+// The index in the directions whose direction is nearest to the direction,
+// the list taken as a circle in ascending order (a tie goes to the lower
+// direction, across 359/0 to the first); among a run of equal directions
+// the variant picks the one that many places on (from the run's end when
+// the nearest lies below the direction beyond the list's last entry), the
+// run's first when the run is shorter. -1 for an empty list.
+int SelectDirectionIndex(const std::vector<int>& directions, int direction, int variant);
+
 class TMCharacter : public TManagedObject
 {
 public:
@@ -49,6 +68,9 @@ public:
   wxString GetDisplayName() const override;
   // The actions of field 280, by index.
   void GetActions(TBrindlemarObjectList& actions) const override;
+  // A different current animation is given up and the given one becomes
+  // the current one.
+  void AddAnimation(TGAnimation* animation) override;
   // The screen rectangle of the character's current picture; empty when it
   // shows none.
   virtual TRect GetBounds() const = 0;
@@ -104,7 +126,6 @@ public:
   const std::vector<TSceneActionArea*>& GetActionAreas() const { return fActionAreas; }
 
   // ---- Once per frame ----
-  virtual void UpdateIdleAnimation() {}
   // One step of a walk: the elapsed time (at most 500 ms) times the speed
   // of the outfit (field 270) and the scale; arrival turns to the
   // destination object and runs the stored interaction.
@@ -174,47 +195,76 @@ public:
   // The character's interface panels (field 585), in the field's order.
   std::vector<THInterface*> GetInterfaces() const { return fInterfaces; }
   void RefreshInterfaces();
-  void RestartIdleTimer() {}
   // True while the character plays an animation started by an action part
   // or a script (animation kind, field 508, is 4).
-  bool IsPlayingPartAnimation() const { return GetInt(CharacterAnimationKind) == 4; }
-  // Plays the animation (an Animations row of the character's outfits) as
-  // its current animation of the kind (field 508); the running animation,
-  // or null when none plays. Character animations come with the
-  // characters' own subsystem: none plays yet.
-  TGAnimation* PlayAnimation(const TBrindlemarObject& animation, int kind, bool backwards)
-  {
-    (void)animation;
-    (void)kind;
-    (void)backwards;
-    return nullptr;
-  }
-  // Gives the current animation up; with repick the standing animation
-  // follows. No character animation plays yet: nothing.
-  void StopCurrentAnimation(bool repick) { (void)repick; }
-  // The outfit's animations load before the character is shown and unload
-  // when its scene goes; no outfit animations play yet.
-  void PreloadOutfitAnimations() {}
-  void UnloadOutfitAnimations() {}
-  // The animation of the walk state, and the standing animation; none yet.
-  void UpdateAnimationForState() {}
-  void PlayStandingAnimation() {}
+  bool IsPlayingPartAnimation() const { return GetInt(CharacterAnimationKind) == CHARACTER_ANIMATION_PART; }
   // Back from a menu: the character's timers go on as if the time in the
   // menu had not passed (shifted by the menu stopwatch's elapsed time; one
   // that would run backwards restarts).
   void ResumeTimers();
-  // The index of the outfit animation for the direction among those of the
-  // kind (0 walk); none plays yet: -1.
-  int SelectAnimationForDirection(int direction, int kind)
-  {
-    (void)direction;
-    (void)kind;
-    return -1;
-  }
-  // Plays the walk animation of the direction index; none yet.
-  void PlayWalkAnimation() {}
-  // Gives up a standing animation; none plays yet.
-  void StopStandingAnimation() {}
+
+  // ---- Outfit animations (character_animation.cpp) ----
+  // Takes the outfit's walk, talk and standing animations (each list by
+  // index, marked as character animations playing endlessly), preloads
+  // them in the game's current scene and shows the one of the walk state.
+  // The same outfit again does nothing.
+  void SwitchOutfit(const TBrindlemarObject& outfit);
+  // The walk, talk and standing animations, in that order, through the
+  // active animations' preload and unload; unloading sets walk state 0
+  // meanwhile, so that no standing animation is chosen while they go.
+  void PreloadOutfitAnimations();
+  void UnloadOutfitAnimations();
+  // While false an outfit switch leaves the old outfit's animations loaded.
+  void SetUnloadOnOutfitSwitch(bool unload) { fUnloadOnOutfitSwitch = unload; }
+  bool GetUnloadOnOutfitSwitch() const { return fUnloadOnOutfitSwitch; }
+  // The index in the list of the kind (0: the current kind of field 508;
+  // 2 talk, 3 standing, any other walk) whose direction is nearest to the
+  // direction, with the variant of field 564; -1 for an empty list.
+  int SelectAnimationForDirection(int direction, int kind) const;
+  // Plays the animation (an Animations row of the character's outfits) as
+  // the current animation of the kind (field 508, silently); only in the
+  // game's current scene unless the kind is 4. The running animation, or
+  // null when none plays.
+  TGAnimation* PlayAnimation(const TBrindlemarObject& animation, int kind, bool backwards);
+  // The walk, talk and standing animation of the direction (field 599);
+  // the standing one only while standing in the game's current scene.
+  void PlayWalkAnimation();
+  void PlayTalkAnimation();
+  void PlayStandingAnimation();
+  // Gives the current animation up (field 508 := 0, the idle stopwatch
+  // restarts); with repick a standing character that did not stand before
+  // shows its standing animation.
+  void StopCurrentAnimation(bool repick);
+  // Stop the talk or standing animation when it is the current one; the
+  // standing animation follows a talk animation.
+  void StopTalkAnimation();
+  void StopStandingAnimation();
+  // Standing: the talk animation while the character speaks, else the
+  // standing one; walking: the walk animation.
+  void UpdateAnimationForState();
+  // The reaction to a direction set from outside (field 599): a new
+  // animation when the direction index changes; a walk stops.
+  void OnDirectionChanged(int direction);
+  // A new idle delay of 10 to 30 seconds from now.
+  void RestartIdleTimer();
+  // Once per frame in the shown scene: a random animation of the outfit
+  // after the idle delay of standing still while input is free.
+  virtual void UpdateIdleAnimation();
+  // One of the outfit's random animations (field 321) for any direction or
+  // the current walk direction, at random.
+  void PlayRandomAnimation();
+  // After a new animation was shown: placed at once in the current scene.
+  void PrepareAnimation();
+  // An ended or removed animation that is the current one: stopped with
+  // repick (not while a savegame loads).
+  void OnAnimationRemoved(TGAnimation* animation) override;
+  const TBrindlemarObject& GetOutfit() const { return fOutfit; }
+  const std::vector<TBrindlemarObject>& GetWalkAnimations() const { return fWalkAnimations; }
+  const std::vector<TBrindlemarObject>& GetTalkAnimations() const { return fTalkAnimations; }
+  const std::vector<TBrindlemarObject>& GetStandingAnimations() const { return fStandingAnimations; }
+  int GetDirectionIndex() const { return fDirectionIndex; }
+  int GetIdleDelay() const { return fIdleDelay; }
+
   // Groups the texts of the comment set's entries (field 557) by their
   // button; entry 0 holds the texts without a button.
   void SetCommentSet(const TBrindlemarObject& commentSet);
@@ -260,6 +310,24 @@ private:
   bool fHasStepSound = false;
   bool fStepSoundPlaying = false;
   std::vector<THInterface*> fInterfaces;
+
+  // Clears the outfit's lists: gives the current animation up (field 508 :=
+  // 0), restarts the idle stopwatch and drops the static picture.
+  void ClearOutfitLists();
+  // Plays the animation of the list at the direction index for field 599.
+  void PlayDirectionAnimation(int kind);
+  bool IsInCurrentScene() const;
+
+  TBrindlemarObject fOutfit;
+  std::vector<TBrindlemarObject> fWalkAnimations;
+  std::vector<TBrindlemarObject> fTalkAnimations;
+  std::vector<TBrindlemarObject> fStandingAnimations;
+  std::vector<int> fWalkDirections;
+  std::vector<int> fTalkDirections;
+  std::vector<int> fStandingDirections;
+  bool fUnloadOnOutfitSwitch = true;
+  TStopwatch fIdleTimer;
+  int fIdleDelay = 0;
 };
 
 // Moves the item from the giver's items (field 663) to the receiver's;
@@ -285,4 +353,7 @@ private:
   // the scene object, at the first scene object's character position when
   // the scene has objects, else where it stands.
   void MoveToScene(const TBrindlemarObject& previousScene);
+
+  // The outfit row the listener is registered on (field 276).
+  TBrindlemarObject fListenedOutfit;
 };
