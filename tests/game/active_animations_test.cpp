@@ -15,6 +15,7 @@
 
 #include <lua.hpp>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,11 +36,17 @@ public:
     for (TGAnimation* animation : GetRunningAnimations())
       animation->RemoveOwner(this);
   }
-  void OnAnimationRemoved(TGAnimation* animation) override { removed.push_back(animation); }
+  void OnAnimationRemoved(TGAnimation* animation) override
+  {
+    removed.push_back(animation);
+    if (onRemoved)
+      onRemoved();
+  }
   wxString GetOwnerName() const override { return wxString::FromUTF8(fName); }
   TObjectId GetOwnerId() const override { return fId; }
 
   std::vector<TGAnimation*> removed;
+  std::function<void()> onRemoved;
 
 private:
   std::string fName;
@@ -262,6 +269,23 @@ TEST_F(ActiveAnimations, TheEndStartsTheEndActionCallsTheScriptAndDeletesTheEntr
   EXPECT_EQ(GetRunningAnimationCount(), 0);
   EXPECT_EQ(lamp.removed, std::vector<TGAnimation*>{entry}) << "told by the deleted entry";
   EXPECT_EQ(Rows(fGame), 0);
+  ClearRunningActions();
+}
+
+TEST_F(ActiveAnimations, AnOwnerThatUnloadsTheEndedPreloadedEntryDoesNotStopItsEndAction)
+{
+  TBrindlemarObject ring = fGame.Create(eActions, "ring", fGame.GameObject(), GameActions);
+  TBrindlemarObject wave = Definition("wave", {.frames = 1, .loops = 1});
+  wave.SetLink(AnimationEndAction, ring, false);
+  PreloadAnimation(wave);
+  TTestOwner lamp("lamp");
+  lamp.onRemoved = [&wave]() { UnloadAnimation(wave); };
+  ASSERT_NE(ShowAnimation(wave, &lamp, false, 100), nullptr);
+  Advance(100);
+  UpdateRunningAnimations();
+  EXPECT_EQ(lamp.removed.size(), 1u);
+  EXPECT_EQ(GetRunningAnimationCount(), 0);
+  EXPECT_EQ(fGame.RunningActions(), std::vector<std::string>{"ring"});
   ClearRunningActions();
 }
 
