@@ -28,6 +28,7 @@ class TGCharacter;
 class TManagedObject;
 class THInterface;
 class THText;
+class TMSavegame;
 
 // A key bound to an action of the game (game field 318).
 struct TKeyBinding
@@ -206,6 +207,33 @@ public:
   // After a scene change the texts attached to objects go to the new
   // objects; no object texts are shown yet.
   void ReattachObjectTexts() {}
+
+  // ---- Savegames (app/savegame.cpp) ----
+  // number >= 0 saves bookmark number; -1 the menu scene's selected slot (a
+  // new slot on an empty area). False when there is no slot or nothing was
+  // written. The shown scene is not changed and none of its actions run.
+  bool SaveGame(int number);
+  // number >= 0 loads bookmark number; -1 the selected slot. The loading
+  // flag is set meanwhile. False when there is no slot or it did not load.
+  bool LoadGameByNumber(int number);
+  // Opens the slot's file and loads it. The document is read into a scratch
+  // container first, so a damaged savegame leaves the running game as it
+  // is; then into the game data, and the running game is rebuilt
+  // (RestoreAfterLoad). False when it did not load.
+  bool LoadSavegame(TMSavegame& slot);
+  // Prepares the game's rows for saving: title, scene and scroll position,
+  // dialog, elapsed text times, running actions and animations, characters
+  // and the script globals.
+  void PrepareSaveData();
+  // Rebuilds every run-time object from the loaded rows, in a fixed order.
+  void RestoreAfterLoad();
+  // -1 the selected slot's file, -2 the file of the slot under the last
+  // mouse position, -3 any savegame file, >= 0 the bookmark's file; other
+  // numbers false.
+  bool SavegameExists(int number);
+  // -1 deletes the selected slot's file and, when that worked, the slot;
+  // other numbers the bookmark file. True when a file was removed.
+  bool DeleteSavegame(int number);
 
   // ---- Look-ups ----
   THScene& GetScene() { return fScene; }

@@ -1,4 +1,35 @@
+// The savegame slot. Its file is written in one piece: the container is
+// composed into a new file beside the target and renamed over it only when
+// everything was written, so a save that fails or is killed halfway leaves
+// the previous savegame as it was.
 #include "app/m_savegame.h"
+
+#include "app/game_control.h"
+#include "app/savegame_files.h"
+#include "data/brindlemar_game.h"
+#include "data/field_ids.h"
+#include "files/composed_file.h"
+#include "files/composed_file_ref.h"
+#include "files/container_registry.h"
+#include "files/file.h"
+#include "files/temp_files.h"
+#include "files/xml_writer.h"
+#include "graphics/font_manager.h"
+#include "graphics/graphics_interface.h"
+#include "platform/safe_file.h"
+
+#include <wx/filefn.h>
+#include <wx/log.h>
+
+namespace
+{
+
+wxString ThumbnailEntryName(int number)
+{
+  return wxString::Format("bmt_savepic%d.png#g#-01#00001#", number);
+}
+
+} // namespace
 
 TMSavegame::TMSavegame(bool bookmark, int number, int thumbnailWidth, int thumbnailHeight)
   : fNumber(number)
@@ -7,13 +38,143 @@ TMSavegame::TMSavegame(bool bookmark, int number, int thumbnailWidth, int thumbn
   , fBookmark(bookmark)
 {
   fVisible = false;
+  fThumbnail.SetPath(wxFileName(ThumbnailEntryName(number)));
+  fThumbnail.SetPosition({0, 0});
+}
+
+TMSavegame::~TMSavegame() = default;
+
+void TMSavegame::SetArea(const TRect& area)
+{
+  fThumbnail.SetPosition({area.x, area.y});
+  fTitlePosition = {area.x + fTitleOffset, area.y + area.height - 1};
+}
+
+wxFileName TMSavegame::GetFileName() const
+{
+  return wxFileName(SavegameFileName(GetSavegameFolder(), fBookmark, fNumber));
+}
+
+bool TMSavegame::Exists() const
+{
+  return wxFileExists(GetFileName().GetFullPath());
+}
+
+bool TMSavegame::Delete()
+{
+  return RemoveFile(GetFileName().GetFullPath());
+}
+
+void TMSavegame::ReadTitle(const TBrindlemarObject& font)
+{
+  // A separate container: reading the title must not touch the running
+  // game.
+  TBrindlemarGame scratch;
+  const wxFileName entry(wxString::Format("bmt_savedata%d.xml#g#-01#00000#", fNumber));
+  if (scratch.LoadSaveGameData(entry, GetSavegamePassword()))
+    fTitle = scratch.GetGameObject().GetString(GameSavegameTitle);
+  TFontManager* fonts = GetGameControl() != nullptr ? GetGameControl()->GetFontManager() : nullptr;
+  if (fonts == nullptr)
+    return;
+  fonts->SelectFont(font);
+  const TTextSize size = fonts->GetTextSize(fTitle);
+  fTitleOffset = fThumbnailWidth / 2 - size.width / 2;
 }
 
 void TMSavegame::SetVisible(bool show)
 {
+  if (show == fVisible || fBookmark)
+    return;
+  if (show)
+  {
+    if (OpenSaveGameContainer(GetFileName(), GetSavegamePassword()))
+    {
+      TGameControl* control = GetGameControl();
+      const TBrindlemarObject font =
+          control != nullptr ? control->GetScene().GetLink(SceneFont) : TBrindlemarObject();
+      if (!font.IsInvalid())
+        ReadTitle(font);
+      fThumbnail.EnsureLoaded(LOAD_MODE_TEXTURE);
+    }
+  }
+  else
+    fThumbnail.ReleaseTexture();
   fVisible = show;
 }
 
 void TMSavegame::Paint()
 {
+  // The thumbnail's name resolves in whichever savegame container is open:
+  // only the slot's own file may be read for it. A file that does not open,
+  // or holds no thumbnail, is not read again on every frame.
+  if (fThumbnail.GetTexture() == nullptr && !fThumbnailFailed)
+  {
+    const bool opened = OpenSaveGameContainer(GetFileName(), GetSavegamePassword()) ||
+                        OpenSaveGameContainer(GetFileName(), "");
+    fThumbnailFailed = !opened || !fThumbnail.Load(fThumbnail.GetPath(), LOAD_MODE_TEXTURE);
+  }
+  fThumbnail.Draw(1.0f, int(DRAW_COLOUR_UNTINTED));
+  TGameControl* control = GetGameControl();
+  if (control == nullptr)
+    return;
+  const TBrindlemarObject font = control->GetScene().GetLink(SceneFont);
+  if (font.IsInvalid() || control->GetFontManager() == nullptr)
+    return;
+  control->GetFontManager()->SelectFont(font);
+  control->GetFontManager()->DrawText(fTitle, eAlignLeft, fTitlePosition, 1.0f);
+}
+
+bool TMSavegame::CaptureThumbnail(const TPictureMEM* screen, const wxFileName& path) const
+{
+  if (screen == nullptr || screen->GetWidth() <= 0 || screen->GetHeight() <= 0 || fThumbnailWidth <= 0 ||
+      fThumbnailHeight <= 0)
+    return false;
+  TPictureIO thumbnail;
+  if (!thumbnail.CreateScaled(*screen, fThumbnailWidth, fThumbnailHeight, false, false))
+    return false;
+  return thumbnail.SaveAsPNG(path);
+}
+
+bool TMSavegame::WriteFile(TBufferedProjectFileWriter& writer)
+{
+  TGraphicsInterface* renderer = TGraphicsInterface::GetRenderer();
+  return WriteFile(writer, renderer != nullptr ? renderer->GetScreenPicture() : nullptr);
+}
+
+bool TMSavegame::WriteFile(TBufferedProjectFileWriter& writer, const TPictureMEM* screen)
+{
+  wxFileName thumbnailPath;
+  if (!fBookmark)
+  {
+    thumbnailPath = MakeTempFileName(wxString::Format("bmt_savepic%d", fNumber), "png");
+    if (!thumbnailPath.IsOk() || !CaptureThumbnail(screen, thumbnailPath))
+    {
+      wxLogWarning("SaveGame: Saving snapshot failed");
+      DeleteTempFiles();
+      return false;
+    }
+  }
+
+  TComposedFile container;
+  container.Reset(-1, CONTAINER_SAVEGAME);
+  wxString virtualName;
+  bool written = container.AddBuffer(&writer.GetBuffer(), writer.GetFileName(), virtualName, ENTRY_SCRAMBLED);
+  if (written && !fBookmark)
+    written = container.AddFile(thumbnailPath, virtualName, 0, true);
+  const wxFileName target = GetFileName();
+  if (written && !wxDirExists(target.GetPath()))
+    wxFileName::Mkdir(target.GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+  written = written && container.Compose(target, GetSavegamePassword());
+  if (!written)
+    wxLogWarning("SaveGame: Write to disk failed");
+  DeleteTempFiles();
+  if (!written)
+    return false;
+  RemoveSavegameTempFiles(target.GetFullPath());
+
+  if (TGraphicsInterface* renderer = TGraphicsInterface::GetRenderer(); renderer != nullptr)
+    renderer->RemoveFromSpriteCache(fThumbnail.GetCacheKey());
+  SetVisible(false);
+  SetVisible(true);
+  return true;
 }

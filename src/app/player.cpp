@@ -2,7 +2,9 @@
 #include "app/player.h"
 
 #include "app/h_game_control.h"
+#include "app/m_savegame.h"
 #include "app/main_loop.h"
+#include "app/savegame_files.h"
 #include "data/brindlemar_game.h"
 #include "data/field_ids.h"
 #include "data/stopwatch.h"
@@ -150,6 +152,7 @@ bool InitPlayer(TWindowSize& windowSize, TWindowSize& gameSize, int argc, char**
   state.gameControl = new THGameControl();
   THGameControl& control = *state.gameControl;
   control.SetGameIdentifier(settings.gameIdentifier);
+  SetSavegamePassword(settings.savegamePassword);
 
   TStopwatch stopwatch;
   const wxString inputFile = settings.inputFile;
@@ -259,8 +262,17 @@ bool InitPlayer(TWindowSize& windowSize, TWindowSize& gameSize, int argc, char**
   control.RegisterFieldObserver();
   if (settings.intro)
     control.PlayVideo(game.GetPath(GameIntroVideo).GetFullPath(), 2);
-  // A savegame given on the command line is restored once savegames can be
-  // loaded; the game starts normally until then.
+  // A savegame given on the command line (its sign only: savegame00.dat) is
+  // restored; one that does not load leaves the game to start from its
+  // beginning.
+  if (settings.savegameNumber >= 0)
+  {
+    TMSavegame savegame(false, 0, -1, -1);
+    if (control.LoadSavegame(savegame))
+      return true;
+    wxLogWarning("The savegame '%s' could not be loaded. The game starts from the beginning.",
+                 savegame.GetFileName().GetFullPath());
+  }
   control.EnterStartScene();
   control.RunStartAction();
   return true;

@@ -1,0 +1,42 @@
+// The script globals in savegames: before a save every global variable that
+// the game's scripts created (not those that existed when scripting
+// started) becomes a row of ScriptVariables, tables as trees of rows
+// through field 698; after a load the globals are set again from the rows.
+//
+// Saved are keys that are strings or numbers (finite and within the int
+// range; a number key keeps its integer part) and values that are booleans,
+// numbers, strings or tables; a table holding a non-nil "_temporary_" entry
+// is left out. Tables are followed ten levels deep; deeper content is lost
+// with the warning "The whole lua table '%s' was not saved because there
+// are more than 10 nested levels. ..." naming the global. Numbers are
+// written and read in the "C" locale.
+#pragma once
+
+#include <wx/string.h>
+
+class TBrindlemar;
+class TBrindlemarObject;
+class TBrindlemarObjectList;
+struct lua_State;
+
+// The deepest level of nested tables that is saved (the table a global
+// holds is level 1).
+constexpr int kMaxSavedLuaTableLevels = 10;
+
+// The globals of the Lua host's state into top-level rows of table 34.
+// Nothing without a state.
+void SaveLuaGlobals(TBrindlemar& game);
+// The globals again from the rows of table 34 whose field 697 is true, in
+// table order. Nothing without a state or rows.
+void RestoreLuaGlobals(TBrindlemar& game);
+
+// The entries of the table at the stack index (or LUA_GLOBALSINDEX) into
+// rows: top-level rows without a parent, else children of the parent
+// through field 698. level: the nesting level of the table (0 for the
+// globals); globalName: the global that holds it (for the warning).
+void SaveLuaTable(lua_State* state, int index, const TBrindlemarObject& parent, TBrindlemar& game, int level,
+                  const wxString& globalName);
+// Sets the entries of the rows into the table at the stack index (or the
+// globals for LUA_GLOBALSINDEX). level: as for SaveLuaTable.
+void RestoreLuaTable(lua_State* state, const TBrindlemarObjectList& rows, int index, TBrindlemar& game,
+                     int level);
