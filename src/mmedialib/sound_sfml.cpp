@@ -19,6 +19,7 @@ TSoundSFML::TSoundSFML()
 TSoundSFML::~TSoundSFML()
 {
   StopAll();
+  fDeviceHold.reset();
 }
 
 TSFMLSoundItem* TSoundSFML::FindReusableItem(const wxString& name)
@@ -34,6 +35,8 @@ bool TSoundSFML::LoadAndPlay(const wxString& path, int volume, int balance, bool
                              bool waitForFade, int kind)
 {
   TLockHolder hold(fLock);
+  if (!fDeviceHold)
+    fDeviceHold = std::make_unique<sf::SoundBuffer>();
   const wxString name = StripSoundSuffix(wxFileName(path).GetFullPath());
   TSFMLSoundItem* item = reuse ? FindReusableItem(name) : nullptr;
   std::unique_ptr<TSFMLSoundItem> created;

@@ -5,6 +5,10 @@
 
 #include "mmedialib/sound_base.h"
 
+#include <SFML/Audio/SoundBuffer.hpp>
+
+#include <memory>
+
 class TSFMLSoundItem;
 
 class TSoundSFML : public TSoundBase
@@ -41,4 +45,9 @@ private:
 
   int fBaseGlobalVolume;
   float fGlobalLevel;
+  // The library opens its audio device with its first sound or buffer and
+  // closes it with its last. Held from the first load on, this keeps the
+  // device open while the sound system lives, so that a sound after a
+  // quiet moment does not open it again.
+  std::unique_ptr<sf::SoundBuffer> fDeviceHold;
 };
