@@ -33,3 +33,10 @@ void RunCutscene(TActionRun& run);
 // START_STOP_ACTION: int A 0 starts the action of link A (in skip mode it
 // runs at once, skipped too), any other int A stops it.
 void RunStartStopAction(TActionRun& run);
+
+// ---- Characters and items (action_item_parts.cpp) ----
+
+// ADD_REMOVE_ITEM: int A 0 adds the item of link A to the character of link
+// B (the current character when empty), scrolled into view with int B;
+// any other int A releases it as the used item and removes it.
+void RunAddRemoveItem(TActionRun& run);

@@ -111,7 +111,7 @@ constexpr TActionPartKind kKinds[] = {
     {eCmdChangeVolume, "CHANGE_VOLUME", nullptr, 0, nullptr},
     {eCmdStartStopAction, "START_STOP_ACTION", RunStartStopAction, 0, nullptr},
     {eCmdPreloadUnloadAnimation, "PRELOAD_UNLOAD_ANIMATION", nullptr, 0, nullptr},
-    {eCmdAddRemoveItem, "ADD_REMOVE_ITEM", nullptr, 0, nullptr},
+    {eCmdAddRemoveItem, "ADD_REMOVE_ITEM", RunAddRemoveItem, 0, nullptr},
     {eCmdScrollSavegames, "SCROLL_SAVEGAMES", nullptr, 0, nullptr},
     {eCmdSetAnimationPosition, "SET_ANIMATION_POSITION", nullptr, 0, nullptr},
     {eCmdFadeObjectMarkers, "FADE_OBJECT_MARKERS", nullptr, 0, nullptr},
