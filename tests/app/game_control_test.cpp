@@ -11,6 +11,7 @@
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>
+#include <wx/dir.h>
 #include <wx/filefn.h>
 
 namespace
@@ -81,11 +82,16 @@ TEST_F(GameControl, TheContainerOpensWithTheDerivedPasswordAtItsLastEntry)
   wxString password;
   ASSERT_TRUE(control.OpenGameData(path, password, true));
   EXPECT_TRUE(IsContainerMode());
-  // The pictures bar, hall, loading, menu, spark and yard come first, the
-  // project data last.
-  EXPECT_EQ(path, Utf8(Container()) + "#v#-01#00006#");
+  // The pictures come first in name order, the project data last.
+  wxArrayString pictures;
+  wxDir::GetAllFiles(Utf8(SourcePath("games/sample/pictures")), &pictures, "*.png", wxDIR_FILES);
+  pictures.Sort();
+  const wxString last = wxString::Format("#v#-01#%05d#", int(pictures.size()));
+  const wxString loading =
+      wxString::Format("#v#-01#%05d#", pictures.Index(Utf8(SourcePath("games/sample/pictures/loading.png"))));
+  EXPECT_EQ(path, Utf8(Container()) + last);
   EXPECT_FALSE(password.empty());
-  EXPECT_TRUE(control.GetLoadingDescription().background.GetPath().GetFullPath().EndsWith("#v#-01#00002#"));
+  EXPECT_TRUE(control.GetLoadingDescription().background.GetPath().GetFullPath().EndsWith(loading));
 
   // A game file with the extension "exe" is a container too.
   const std::string exe = packed->Path() + "/copy.exe";
@@ -94,7 +100,7 @@ TEST_F(GameControl, TheContainerOpensWithTheDerivedPasswordAtItsLastEntry)
   other.SetGameIdentifier("VELMARCH7");
   wxString exePath = Utf8(exe);
   EXPECT_TRUE(other.OpenGameData(exePath, password, true));
-  EXPECT_EQ(exePath, Utf8(exe) + "#v#-01#00006#");
+  EXPECT_EQ(exePath, Utf8(exe) + last);
 }
 
 TEST_F(GameControl, GameFilesThatDoNotOpen)

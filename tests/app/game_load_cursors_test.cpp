@@ -38,14 +38,11 @@ TEST(GameLoadCursors, CursorsAreRegisteredAndBoundToTheirButtons)
       {"\t<T225 T18=\"0\" T52=\"-1\" T19=\"15\">\n", "\t<T225 T18=\"2\" T52=\"-1\" T19=\"15\">\n" +
                                                          CursorRow(0, "Arrow", 0, 1) +
                                                          CursorRow(1, "Hand", 2, 3)},
-      {"\t\t<T662>\n", "\t\t<T662>\n\t\t\t<T15 T21=\"T\" T13=\"0\" T19=\"1\" T36=\"F\"/>\n"},
-      {"\t<T102 T18=\"0\" T52=\"-1\" T19=\"1\">\n",
-       "\t<T102 T18=\"1\" T52=\"-1\" T19=\"1\">\n\t\t<T137 T12=\"Verbs\" T13=\"0\" T14=\"0\" T55=\"-1\">\n"
-       "\t\t\t<T140>\n\t\t\t\t<T15 T21=\"T\" T13=\"0\" T19=\"2\" T36=\"F\"/>\n\t\t\t</T140>\n\t\t</T137>\n"},
-      {"\t<T106 T18=\"0\" T52=\"-1\" T19=\"2\">\n",
-       "\t<T106 T18=\"1\" T52=\"-1\" T19=\"2\">\n\t\t<T152 T12=\"Take\" T13=\"0\" T14=\"0\" T55=\"-1\" "
-       "T297=\"3\">\n"
-       "\t\t\t<T229 T21=\"F\" T13=\"1\" T19=\"15\" T36=\"F\"/>\n\t\t</T152>\n"},
+      // The sample's command "Take" (id 3) is bound to the hand.
+      {"\t\t<T152 T12=\"Take\" T13=\"3\" T14=\"3\" T55=\"-1\" T297=\"3\" T612=\"0\" T336=\"2\" T544=\"F\" "
+       "T567=\"F\">\n",
+       "\t\t<T152 T12=\"Take\" T13=\"3\" T14=\"3\" T55=\"-1\" T297=\"3\" T612=\"0\" T336=\"2\" T544=\"F\" "
+       "T567=\"F\">\n\t\t\t<T229 T21=\"F\" T13=\"1\" T19=\"15\" T36=\"F\"/>\n"},
   });
   ASSERT_TRUE(sample.AllEditsApplied());
   THGameControl control;
@@ -67,10 +64,10 @@ TEST(GameLoadCursors, CursorsAreRegisteredAndBoundToTheirButtons)
     EXPECT_EQ(animation.GetInt(AnimationLoops), 0) << look.name;
   }
 
-  // The button "Take" (id 0) stands for the hand; no button is bound to the
+  // The button "Take" (id 3) stands for the hand; no button is bound to the
   // arrow.
   TCursorControl& cursor = *control.GetCursorControl();
-  cursor.SelectCursor(true, 0, false);
+  cursor.SelectCursor(true, 3, false);
   EXPECT_TRUE(cursor.IsActive()) << "the button's cursor is current";
   cursor.SelectCursor(true, 1, false);
   EXPECT_FALSE(cursor.IsActive()) << "no cursor is bound to button 1";

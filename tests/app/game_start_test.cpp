@@ -173,7 +173,8 @@ TEST_F(GameStart, TheStartActionsFirstPartsRunBeforeTheFirstFrame)
   TBrindlemarGame& data = *control.GetGameData();
   TBrindlemarObject gameObject = data.GetGameObject();
 
-  // Without a start action nothing runs.
+  // Without a start action nothing runs (the sample's own is left out).
+  gameObject.ClearLink(GameStartAction, false);
   control.RunStartAction();
   EXPECT_TRUE(GetRunningActions().empty());
 

@@ -484,3 +484,77 @@ TEST_F(Player, ClickingAnObjectRunsItsAction)
   ASSERT_TRUE(clickAt(70, 45));
   EXPECT_TRUE(Wait(player).Exited(0));
 }
+
+TEST_F(Player, TheCommandBarAndTheInventoryAreDrawnAndAPickedItemFollowsTheMouse)
+{
+  if (!RunShell("command -v xdotool >/dev/null"))
+    BRD_SKIP_TEST("xdotool is not installed");
+  TXServer server("1280x1024x24");
+  const pid_t player = Start(server, {"-w", "-ll", "info", Game()});
+  TWindow window;
+  ASSERT_TRUE(WaitUntilLoaded(server, window)) << Stderr(0);
+
+  TRgbaImage commands;
+  TRgbaImage inventory;
+  TRgbaImage highlight;
+  TRgbaImage key;
+  ASSERT_TRUE(DecodePicture(SourcePath("games/sample/pictures/commands.png"), commands));
+  ASSERT_TRUE(DecodePicture(SourcePath("games/sample/pictures/inventory.png"), inventory));
+  ASSERT_TRUE(DecodePicture(SourcePath("games/sample/pictures/highlight.png"), highlight));
+  ASSERT_TRUE(DecodePicture(SourcePath("games/sample/pictures/key.png"), key));
+  ASSERT_EQ(highlight.At(2, 18) >> 24, 0xffu) << "an opaque pixel of the highlight's frame";
+  ASSERT_EQ(key.At(16, 16) >> 24, 0xffu) << "an opaque pixel at the key's centre";
+  const uint32_t keyColour = key.At(16, 16) & 0xffffff;
+  const uint32_t frameColour = highlight.At(2, 18) & 0xffffff;
+
+  const std::string shot = fHome.File("shot.png");
+  TRgbaImage screen;
+  const auto capture = [&]
+  {
+    return RunShell("DISPLAY=" + server.Display() + " import -window " + window.id + " " +
+                    ShellQuote(shot)) &&
+           DecodePicture(shot, screen);
+  };
+  // The command bar stands at (180, 440), the inventory at (400, 10); the
+  // key sits centred in the first slot, (24, 3) to (66, 45); "Walk", the
+  // default command, is framed as the active one.
+  const auto panelsShown = [&]
+  {
+    return (screen.At(185, 445) & 0xffffff) == (commands.At(5, 5) & 0xffffff) &&
+           (screen.At(402, 12) & 0xffffff) == (inventory.At(2, 2) & 0xffffff) &&
+           (screen.At(445, 34) & 0xffffff) == keyColour;
+  };
+  const auto end = std::chrono::steady_clock::now() + kTimeout;
+  bool shown = false;
+  while (!shown && std::chrono::steady_clock::now() < end)
+  {
+    ASSERT_TRUE(capture());
+    shown = panelsShown();
+    if (!shown)
+      std::this_thread::sleep_for(100ms);
+  }
+  ASSERT_TRUE(shown) << "the command bar and the inventory with the key";
+  EXPECT_EQ(screen.At(182, 458) & 0xffffff, frameColour) << "Walk is active";
+  EXPECT_NE(screen.At(300, 250) & 0xffffff, keyColour);
+
+  // "Use" picks the key up as the cursor; it follows the mouse.
+  const std::string xdotool = "DISPLAY=" + server.Display() + " xdotool ";
+  ASSERT_TRUE(RunShell(xdotool + "mousemove --window " + window.id + " 355 458 sleep 0.3 click 1 sleep 0.3"));
+  ASSERT_TRUE(RunShell(xdotool + "mousemove --window " + window.id + " 445 34 sleep 0.3 click 1 sleep 0.3"));
+  ASSERT_TRUE(RunShell(xdotool + "mousemove --window " + window.id + " 300 250 sleep 0.5"));
+  bool follows = false;
+  const auto second = std::chrono::steady_clock::now() + 10s;
+  while (!follows && std::chrono::steady_clock::now() < second)
+  {
+    ASSERT_TRUE(capture());
+    follows = (screen.At(300, 250) & 0xffffff) == keyColour;
+    if (!follows)
+      std::this_thread::sleep_for(100ms);
+  }
+  EXPECT_TRUE(follows) << "the held key is drawn centred on the mouse";
+  EXPECT_EQ(screen.At(322, 458) & 0xffffff, frameColour) << "Use is active";
+  EXPECT_NE(screen.At(182, 458) & 0xffffff, frameColour) << "Walk is no longer active";
+
+  kill(player, SIGTERM);
+  EXPECT_TRUE(Wait(player).Exited(0));
+}
