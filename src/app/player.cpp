@@ -16,6 +16,7 @@
 #include "platform/log_file.h"
 #include "platform/single_instance.h"
 #include "platform/user_folders.h"
+#include "scripting/command.h"
 #include "scripting/command_registry.h"
 #include "scripting/lua_host.h"
 
@@ -221,7 +222,7 @@ bool InitPlayer(TWindowSize& windowSize, TWindowSize& gameSize, int argc, char**
   }
   if (settings.videosDisabled)
     control.SetVideosEnabled(false);
-  StartScripting(control.GetGameData(), state.configFolder);
+  RegisterPlayerCommands(control.GetGameData(), state.configFolder);
 
   const TPoint size = game.GetPoint(GameSize);
   gameSize.width = size.x;
@@ -294,9 +295,9 @@ void ShutdownPlayer()
     delete state.gameControl;
     state.gameControl = nullptr;
   }
-  // The script state closes; then the data model's process-wide tables go,
-  // before the game data.
-  CloseLuaHost();
+  // The script commands and the script state close; then the data model's
+  // process-wide tables go, before the game data.
+  ShutdownPlayerCommands();
   ReleaseDataModelTables();
   delete gameData;
   if (TGraphicsInterface* renderer = TGraphicsInterface::GetRenderer(); renderer != nullptr)

@@ -1,4 +1,6 @@
-// Object paths and the start of scripting. A path is read left to right in
+// Object paths, the command registry and the start of scripting. The
+// container the paths are resolved in is the one the Lua host was started
+// with. A path is read left to right in
 // one pass: the table part, then field parts that each move the handle along
 // a link or into a link list; the first part that does not resolve ends the
 // walk with its one message and an emptied handle.
@@ -11,6 +13,8 @@
 #include "data/type_group.h"
 #include "data/value_type.h"
 #include "files/xml_names.h"
+#include "scripting/command.h"
+#include "scripting/command_history.h"
 #include "scripting/lua_host.h"
 #include "scripting/lua_object.h"
 
@@ -107,31 +111,163 @@ bool ResolvePath(const wxString& text, TBrindlemarObject& object, bool logWarnin
   return ResolveFieldPath(text.substr(close + 1), object, logWarning);
 }
 
-int LuaGetObject(lua_State* state)
+class CmdGetObject : public TCommand
 {
-  if (lua_type(state, 1) != LUA_TSTRING || (!lua_isnoneornil(state, 2) && !lua_isboolean(state, 2)))
-    return luaL_error(state, "Invalid syntax for command %s", "getObject");
-  const bool logWarning = lua_isnoneornil(state, 2) || lua_toboolean(state, 2) != 0;
-  TBrindlemarObject object;
-  ResolveObject(wxString::FromUTF8(lua_tostring(state, 1)), object, logWarning);
-  PushLuaObject(state, object);
-  return 1;
-}
+public:
+  static const char* CommandName() { return "getObject"; }
+  static void BuildCommandSyntax(TArgSyntax& syntax)
+  {
+    syntax.AddArgument(eArgString, true);
+    syntax.AddArgument(eArgBool, false);
+    syntax.AddArgumentDoc("path_or_tuple",
+                          "Path to a Brindlemar Object. The path has to start with a table name, then "
+                          "follows the object name in "
+                          "brackets ('[',']') - only the game table does not have an object name. Optionally "
+                          "a field name (field "
+                          "type must either be t_link or t_links) can follow after a dot '.'. For t_links "
+                          "fields you must specify "
+                          "an object name in brackets ('[',']'). For t_link fields there are no brackets. "
+                          "Alternatively you can "
+                          "also pass in a tuple with the table id and the object id, e.g. \"(0,3)\".");
+    syntax.AddArgumentDoc(
+        "logWarning", "If true (default) a warning will be printed to the log file if the object could not "
+                      "be found.");
+    syntax.AddResultDoc("brindlemarObject",
+                        "The found brindlemar object or an empty object if no object was found.");
+  }
 
-int LuaGetTime(lua_State* state)
+  bool Run() override
+  {
+    if (const TArgValue* path = GetArgument(0))
+      fPath = path->AsString();
+    if (const TArgValue* logWarning = GetArgument(1))
+      fLogWarning = logWarning->AsBool();
+    return Execute();
+  }
+
+  bool Execute() override
+  {
+    TBrindlemarObject object;
+    ResolveObject(fPath, object, fLogWarning);
+    TArgValue result;
+    result.SetObject(object);
+    SetResult(result);
+    return true;
+  }
+
+private:
+  wxString fPath;
+  bool fLogWarning = true;
+};
+
+class CmdGetTime : public TCommand
 {
-  static std::unique_ptr<TStopwatch> stopwatch;
-  if (!stopwatch)
-    stopwatch = std::make_unique<TStopwatch>();
-  lua_pushinteger(state, stopwatch->Elapsed());
-  return 1;
-}
+public:
+  static const char* CommandName() { return "getTime"; }
+  static void BuildCommandSyntax(TArgSyntax& syntax)
+  {
+    syntax.SetDoc(
+        "Returns the number of milli seconds since the command was called the first time (or the "
+        "timer was reset). Use this command for relative time measurements. E.g. call this command "
+        "twice at different locations and calculate the time differential to see the time passed. ");
+    syntax.AddFlag("r", "reset", eArgBool, false);
+    syntax.SetFlagDoc("r",
+                      "If true the timer will be reset and the next call(s) will return the time passed "
+                      "since this call.",
+                      "", "");
+    syntax.AddResultDoc("time", "Milli seconds");
+  }
+
+  bool Run() override
+  {
+    const TArgValue* reset = nullptr;
+    if (GetParser().FindFlag("reset", reset))
+      fReset = reset->AsBool();
+    return Execute();
+  }
+
+  bool Execute() override
+  {
+    // Started at the first execution in the process.
+    static std::unique_ptr<TStopwatch> stopwatch;
+    if (!stopwatch)
+      stopwatch = std::make_unique<TStopwatch>();
+    const int32_t elapsed = stopwatch->Elapsed();
+    if (fReset)
+      stopwatch->Restart();
+    TArgValue result;
+    result.SetInt(elapsed);
+    SetResult(result);
+    return true;
+  }
+
+private:
+  bool fReset = false;
+};
+
+TCommandRegistry gRegistry;
 
 } // namespace
+
+bool TCommandRegistry::Register(const wxString& name, std::unique_ptr<TArgSyntax> syntax)
+{
+  if (!syntax)
+    return false;
+  if (fSyntaxes.count(name) != 0)
+  {
+    wxLogError("Command \"%s\" already defined.", name);
+    return false;
+  }
+  fSyntaxes[name] = std::move(syntax);
+  return true;
+}
+
+const TArgSyntax* TCommandRegistry::Find(const wxString& name) const
+{
+  const auto found = fSyntaxes.find(name);
+  return found != fSyntaxes.end() ? found->second.get() : nullptr;
+}
+
+void TCommandRegistry::Free()
+{
+  fSyntaxes.clear();
+}
+
+size_t TCommandRegistry::GetCount() const
+{
+  return fSyntaxes.size();
+}
+
+TCommandRegistry& GetCommandRegistry()
+{
+  return gRegistry;
+}
+
+bool RegisterCommandSyntax(const wxString& name, std::unique_ptr<TArgSyntax> syntax)
+{
+  return gRegistry.Register(name, std::move(syntax));
+}
+
+const TArgSyntax* FindCommandSyntax(const wxString& name)
+{
+  return gRegistry.Find(name);
+}
+
+void FreeCommandRegistry()
+{
+  gRegistry.Free();
+}
+
+void RegisterScriptFunction(lua_State* state, const char* name, int (*function)(lua_State*))
+{
+  lua_pushcclosure(state, function, 0);
+  lua_setfield(state, LUA_GLOBALSINDEX, name);
+}
 
 void StartScripting(TBrindlemar* game, const wxString& configFolder)
 {
   StartLuaHost(game, configFolder);
+  CreateCommandHistory();
 }
 
 bool ResolveObject(const wxString& text, TBrindlemarObject& object, bool logWarning)
@@ -198,7 +334,8 @@ bool ResolveFieldPath(const wxString& text, TBrindlemarObject& object, bool logW
     {
       const size_t close = indexed ? text.find(']', at) : wxString::npos;
       if (!indexed)
-        plainError = "Field is missing \"index\". You must give an object-name or a number in square-brackets.";
+        plainError =
+            "Field is missing \"index\". You must give an object-name or a number in square-brackets.";
       else if (close == wxString::npos)
         plainError = "Missing closing bracket.";
       else
@@ -233,6 +370,6 @@ bool ResolveFieldPath(const wxString& text, TBrindlemarObject& object, bool logW
 
 void RegisterObjectCommands(lua_State* state)
 {
-  lua_register(state, "getObject", LuaGetObject);
-  lua_register(state, "getTime", LuaGetTime);
+  RegisterScriptCommand<CmdGetObject>(state, "BrdObjectCmds");
+  RegisterScriptCommand<CmdGetTime>(state, "BrdObjectCmds");
 }
