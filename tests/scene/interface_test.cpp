@@ -383,3 +383,39 @@ TEST_F(Interface, PaintDrawsTheBackgroundThenTheButtonsLastFirstWithTheItemAfter
 }
 
 } // namespace
+
+TEST_F(Interface, HidingAndResettingAfterALoad)
+{
+  TBrindlemarObject walk = game.Button("walk", 3, SlotRect(0));
+  TBrindlemarObject look = game.Button("look", 3, SlotRect(1));
+  game.Button("slot", 0, SlotRect(2));
+  auto panel = Panel();
+  panel->SetItems(game.Items(1));
+
+  panel->HideAll();
+  for (THButton* button : panel->GetAllButtons())
+    EXPECT_FALSE(button->IsVisible()) << button->GetName();
+  EXPECT_FALSE(panel->GetItem(0)->IsVisible());
+
+  // A loaded savegame's row: hidden, then shown again by Reset with its
+  // opacity at once, its fade running and its active command marked but
+  // not stored for the game.
+  game.Interface().SetBool(InterfaceShown, false, eSetAlways);
+  EXPECT_FALSE(panel->IsVisible());
+  game.Interface().SetBool(InterfaceShown, true, eSetIfChangedQuietly);
+  game.Interface().SetInt(InterfaceVisibility, 40, eSetIfChangedQuietly);
+  game.Interface().SetInt(InterfaceFadeTarget, 100, eSetIfChangedQuietly);
+  game.Interface().SetInt(InterfaceFadeDuration, 1000, eSetIfChangedQuietly);
+  game.Interface().SetLink(InterfaceActiveCommand, look, false);
+  panel->Reset();
+  EXPECT_TRUE(panel->IsVisible());
+  EXPECT_TRUE(panel->FindManagedObject(walk)->IsVisible());
+  EXPECT_TRUE(panel->GetItem(0)->IsVisible());
+  EXPECT_FLOAT_EQ(panel->GetAlpha(), 0.4f);
+  EXPECT_FLOAT_EQ(panel->GetFadeTarget(), 1.0f);
+  EXPECT_EQ(panel->GetActiveCommandButton(), panel->FindManagedObject(look));
+  EXPECT_TRUE(game.GameObject().GetLink(GameActiveCommand).IsInvalid());
+  game.Clock().Advance(500);
+  panel->UpdateFade();
+  EXPECT_FLOAT_EQ(panel->GetAlpha(), 0.7f);
+}
