@@ -12,6 +12,7 @@
 #include "data/data_group.h"
 #include "data/value_type.h"
 #include "scripting/command_registry.h"
+#include "scripting/lua_host.h"
 #include "scripting/lua_stack_guard.h"
 #include "scripting/lua_values.h"
 
@@ -454,6 +455,12 @@ void PushLuaObject(lua_State* state, const TBrindlemarObject& object)
   luaL_getmetatable(state, LUA_OBJECT_TYPE_NAME);
   lua_setmetatable(state, -2);
   *slot = new TBrindlemarObject(object);
+}
+
+void PushLuaObject(const TBrindlemarObject& object)
+{
+  if (lua_State* state = GetLuaState(); state != nullptr)
+    PushLuaObject(state, object);
 }
 
 TBrindlemarObject* CheckLuaObject(lua_State* state, int index)

@@ -16,6 +16,8 @@ inline constexpr const char* LUA_OBJECT_TYPE_NAME = "Brindlemar.TBrindlemarObjec
 void RegisterLuaObjectMetatable(lua_State* state);
 // Pushes a new object userdata for a copy of the handle.
 void PushLuaObject(lua_State* state, const TBrindlemarObject& object);
+// The same on the host's state (lua_host.h); nothing without one.
+void PushLuaObject(const TBrindlemarObject& object);
 // The handle inside the object userdata at the index; raises Lua's standard
 // argument error when the value is no object userdata.
 TBrindlemarObject* CheckLuaObject(lua_State* state, int index);

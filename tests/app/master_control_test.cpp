@@ -4,9 +4,12 @@
 #include "data/field_ids.h"
 #include "data/table_ids.h"
 #include "platform/fake_clock.h"
+#include "scripting/lua_host.h"
 #include "support/graphics/recording_graphics.h"
 
 #include <gtest/gtest.h>
+
+#include <lua.h>
 
 #include <string>
 #include <vector>
@@ -352,4 +355,29 @@ TEST_F(MasterControl, QuitAndDiscardedClicks)
   TMessage reply;
   control.HandleSignal(message, reply);
   EXPECT_EQ(control.log.back(), "update");
+}
+
+TEST_F(MasterControl, ScriptsHearTheirMouseEventsAndSupplyTheActionText)
+{
+  StartLuaHost(control.GetGameData());
+  RunLuaString("heard = '' function onMouse(kind, p) heard = heard .. kind .. '@' .. p.x .. ',' .. p.y .. ' ' end "
+               "function actionText(p) asked = p.x .. ',' .. p.y return '' end");
+  control.SetMouseEventHandler("onMouse", {1, 4});
+  control.DispatchMouseEvent(1, {5, 6});
+  control.DispatchMouseEvent(3, {7, 8});
+  control.DispatchMouseEvent(4, {9, 10});
+  EXPECT_EQ(control.log, (std::vector<std::string>{"move(5,6)", "down(7,8,0)", "up(9,10,0)"}))
+      << "the game control handles every event after the script";
+
+  control.SetActionTextHook("actionText");
+  game.SetInt(GameShowActionText, 1, eSetIfChangedQuietly);
+  control.PaintFrame(true);
+
+  lua_State* state = GetLuaState();
+  lua_getglobal(state, "heard");
+  EXPECT_STREQ(lua_tostring(state, -1), "1@5,6 4@9,10 ");
+  lua_getglobal(state, "asked");
+  EXPECT_STREQ(lua_tostring(state, -1), "9,10") << "the hook gets the last mouse position";
+  lua_settop(state, 0);
+  CloseLuaHost();
 }
