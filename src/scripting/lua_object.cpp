@@ -220,10 +220,11 @@ bool SetFromTable(lua_State* state, TBrindlemarObject& self, int fieldId, int ty
 // Raises the setValue error naming the object.
 int SetValueError(lua_State* state, const TBrindlemarObject& self, const char* reason)
 {
-  const wxString enumName =
-      self.GetContainer() != nullptr ? self.GetContainer()->GetTableEnumName(self.GetTableId(), false) : wxString();
-  const wxString message = wxString::Format("call to setValue on object %s (%s,%d) failed%s\n", self.GetName(),
-                                            enumName, self.GetObjectId(), reason);
+  const wxString enumName = self.GetContainer() != nullptr
+                                ? self.GetContainer()->GetTableEnumName(self.GetTableId(), false)
+                                : wxString();
+  const wxString message = wxString::Format("call to setValue on object %s (%s,%d) failed%s\n",
+                                            self.GetName(), enumName, self.GetObjectId(), reason);
   lua_pushstring(state, message.utf8_str().data());
   return lua_error(state);
 }
@@ -302,23 +303,20 @@ template <typename TPush> int FieldGetter(lua_State* state, TPush push)
 
 int ObjectGetInt(lua_State* state)
 {
-  return FieldGetter(state, [state](const TBrindlemarObject& self, int id) {
-    lua_pushinteger(state, self.GetInt(id));
-  });
+  return FieldGetter(state, [state](const TBrindlemarObject& self, int id)
+                     { lua_pushinteger(state, self.GetInt(id)); });
 }
 
 int ObjectGetFloat(lua_State* state)
 {
-  return FieldGetter(state, [state](const TBrindlemarObject& self, int id) {
-    lua_pushnumber(state, self.GetFloat(id));
-  });
+  return FieldGetter(state, [state](const TBrindlemarObject& self, int id)
+                     { lua_pushnumber(state, self.GetFloat(id)); });
 }
 
 int ObjectGetBool(lua_State* state)
 {
-  return FieldGetter(state, [state](const TBrindlemarObject& self, int id) {
-    lua_pushboolean(state, self.GetBool(id));
-  });
+  return FieldGetter(state, [state](const TBrindlemarObject& self, int id)
+                     { lua_pushboolean(state, self.GetBool(id)); });
 }
 
 int ObjectGetStr(lua_State* state)
@@ -329,110 +327,126 @@ int ObjectGetStr(lua_State* state)
 
 int ObjectGetPath(lua_State* state)
 {
-  return FieldGetter(state, [state](const TBrindlemarObject& self, int id) {
-    PushText(state, PathText(self.GetPath(id)));
-  });
+  return FieldGetter(state, [state](const TBrindlemarObject& self, int id)
+                     { PushText(state, PathText(self.GetPath(id))); });
 }
 
 int ObjectGetSprite(lua_State* state)
 {
-  return FieldGetter(state, [state](const TBrindlemarObject& self, int id) {
-    PushSpriteTable(state, self.GetSprite(id));
-  });
+  return FieldGetter(state, [state](const TBrindlemarObject& self, int id)
+                     { PushSpriteTable(state, self.GetSprite(id)); });
 }
 
 int ObjectGetRect(lua_State* state)
 {
-  return FieldGetter(state,
-                     [state](const TBrindlemarObject& self, int id) { PushRectTable(state, self.GetRect(id)); });
+  return FieldGetter(state, [state](const TBrindlemarObject& self, int id)
+                     { PushRectTable(state, self.GetRect(id)); });
 }
 
 int ObjectGetPoint(lua_State* state)
 {
-  return FieldGetter(
-      state, [state](const TBrindlemarObject& self, int id) { PushPointTable(state, self.GetPoint(id)); });
+  return FieldGetter(state, [state](const TBrindlemarObject& self, int id)
+                     { PushPointTable(state, self.GetPoint(id)); });
 }
 
 int ObjectGetLink(lua_State* state)
 {
-  return FieldGetter(state,
-                     [state](const TBrindlemarObject& self, int id) { PushLuaObject(state, self.GetLink(id)); });
+  return FieldGetter(state, [state](const TBrindlemarObject& self, int id)
+                     { PushLuaObject(state, self.GetLink(id)); });
 }
 
 int ObjectGetLinks(lua_State* state)
 {
-  return FieldGetter(state, [state](const TBrindlemarObject& self, int id) {
-    TBrindlemarObjectList list;
-    self.GetLinkList(id, 0, list);
-    PushObjectArray(state, list);
-  });
+  return FieldGetter(state,
+                     [state](const TBrindlemarObject& self, int id)
+                     {
+                       TBrindlemarObjectList list;
+                       self.GetLinkList(id, 0, list);
+                       PushObjectArray(state, list);
+                     });
 }
 
 int ObjectGetPoints(lua_State* state)
 {
-  return FieldGetter(state, [state](const TBrindlemarObject& self, int id) {
-    TPointList list;
-    self.GetPointList(id, list);
-    PushPointArray(state, list);
-  });
+  return FieldGetter(state,
+                     [state](const TBrindlemarObject& self, int id)
+                     {
+                       TPointList list;
+                       self.GetPointList(id, list);
+                       PushPointArray(state, list);
+                     });
 }
 
 int ObjectGetRects(lua_State* state)
 {
-  return FieldGetter(state, [state](const TBrindlemarObject& self, int id) {
-    TRectList list;
-    self.GetRectList(id, list);
-    PushRectArray(state, list);
-  });
+  return FieldGetter(state,
+                     [state](const TBrindlemarObject& self, int id)
+                     {
+                       TRectList list;
+                       self.GetRectList(id, list);
+                       PushRectArray(state, list);
+                     });
 }
 
 int ObjectGetSprites(lua_State* state)
 {
-  return FieldGetter(state, [state](const TBrindlemarObject& self, int id) {
-    TSpriteList list;
-    self.GetSpriteList(id, list);
-    PushSpriteArray(state, list);
-  });
+  return FieldGetter(state,
+                     [state](const TBrindlemarObject& self, int id)
+                     {
+                       TSpriteList list;
+                       self.GetSpriteList(id, list);
+                       PushSpriteArray(state, list);
+                     });
 }
 
 int ObjectGetPaths(lua_State* state)
 {
-  return FieldGetter(state, [state](const TBrindlemarObject& self, int id) {
-    TPathList list;
-    self.GetPathList(id, list);
-    PushPathArray(state, list);
-  });
+  return FieldGetter(state,
+                     [state](const TBrindlemarObject& self, int id)
+                     {
+                       TPathList list;
+                       self.GetPathList(id, list);
+                       PushPathArray(state, list);
+                     });
 }
 
 int ObjectGetInts(lua_State* state)
 {
-  return FieldGetter(state, [state](const TBrindlemarObject& self, int id) {
-    TIntList list;
-    self.GetIntList(id, list);
-    PushIntArray(state, list);
-  });
+  return FieldGetter(state,
+                     [state](const TBrindlemarObject& self, int id)
+                     {
+                       TIntList list;
+                       self.GetIntList(id, list);
+                       PushIntArray(state, list);
+                     });
 }
 
 int ObjectGetFloats(lua_State* state)
 {
-  return FieldGetter(state, [state](const TBrindlemarObject& self, int id) {
-    TFloatList list;
-    self.GetFloatList(id, list);
-    PushFloatArray(state, list);
-  });
+  return FieldGetter(state,
+                     [state](const TBrindlemarObject& self, int id)
+                     {
+                       TFloatList list;
+                       self.GetFloatList(id, list);
+                       PushFloatArray(state, list);
+                     });
 }
 
 const luaL_Reg OBJECT_FUNCTIONS[] = {
-    {"__tostring", ObjectToString}, {"__gc", ObjectCollect},         {"isEmpty", ObjectIsEmpty},
-    {"isAnyObject", ObjectIsAny},   {"getId", ObjectGetId},          {"getParent", ObjectGetParent},
-    {"getObject", ObjectGetObject}, {"getName", ObjectGetName},      {"setName", ObjectSetName},
-    {"setValue", ObjectSetValue},   {"clearLink", ObjectClearLink},  {"getInt", ObjectGetInt},
-    {"getFloat", ObjectGetFloat},   {"getBool", ObjectGetBool},      {"getStr", ObjectGetStr},
-    {"getPath", ObjectGetPath},     {"getSprite", ObjectGetSprite},  {"getRect", ObjectGetRect},
-    {"getPoint", ObjectGetPoint},   {"getLink", ObjectGetLink},      {"getLinks", ObjectGetLinks},
-    {"getPoints", ObjectGetPoints}, {"getRects", ObjectGetRects},    {"getSprites", ObjectGetSprites},
-    {"getPaths", ObjectGetPaths},   {"getInts", ObjectGetInts},      {"getFloats", ObjectGetFloats},
-    {nullptr, nullptr},
+    {"__tostring", ObjectToString}, {"__gc", ObjectCollect},
+    {"isEmpty", ObjectIsEmpty},     {"isAnyObject", ObjectIsAny},
+    {"getId", ObjectGetId},         {"getParent", ObjectGetParent},
+    {"getObject", ObjectGetObject}, {"getName", ObjectGetName},
+    {"setName", ObjectSetName},     {"setValue", ObjectSetValue},
+    {"clearLink", ObjectClearLink}, {"getInt", ObjectGetInt},
+    {"getFloat", ObjectGetFloat},   {"getBool", ObjectGetBool},
+    {"getStr", ObjectGetStr},       {"getPath", ObjectGetPath},
+    {"getSprite", ObjectGetSprite}, {"getRect", ObjectGetRect},
+    {"getPoint", ObjectGetPoint},   {"getLink", ObjectGetLink},
+    {"getLinks", ObjectGetLinks},   {"getPoints", ObjectGetPoints},
+    {"getRects", ObjectGetRects},   {"getSprites", ObjectGetSprites},
+    {"getPaths", ObjectGetPaths},   {"getInts", ObjectGetInts},
+    {"getFloats", ObjectGetFloats}, {nullptr, nullptr},
 };
 
 } // namespace

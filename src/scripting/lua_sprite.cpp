@@ -115,9 +115,15 @@ int SpriteGetPosition(lua_State* state)
 }
 
 const luaL_Reg SPRITE_FUNCTIONS[] = {
-    {"__tostring", SpriteToString},   {"__gc", SpriteCollect},         {"setPath", SpriteSetPath},
-    {"getPath", SpriteGetPath},       {"getWidth", SpriteGetWidth},    {"getHeight", SpriteGetHeight},
-    {"setPosition", SpriteSetPosition}, {"getPosition", SpriteGetPosition}, {nullptr, nullptr},
+    {"__tostring", SpriteToString},
+    {"__gc", SpriteCollect},
+    {"setPath", SpriteSetPath},
+    {"getPath", SpriteGetPath},
+    {"getWidth", SpriteGetWidth},
+    {"getHeight", SpriteGetHeight},
+    {"setPosition", SpriteSetPosition},
+    {"getPosition", SpriteGetPosition},
+    {nullptr, nullptr},
 };
 
 } // namespace

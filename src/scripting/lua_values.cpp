@@ -159,7 +159,8 @@ void PushStringArray(lua_State* state, const TStringList& list)
 
 void PushPathArray(lua_State* state, const TPathList& list)
 {
-  PushArray(state, list, [state](const wxFileName& value) { PushText(state, value.GetFullPath(wxPATH_UNIX)); });
+  PushArray(state, list,
+            [state](const wxFileName& value) { PushText(state, value.GetFullPath(wxPATH_UNIX)); });
 }
 
 void PushSpriteArray(lua_State* state, const TSpriteList& list)
@@ -216,79 +217,93 @@ bool LuaToSprite(lua_State* state, TSprite& sprite, int index)
 
 bool LuaToIntList(lua_State* state, TIntList& list, int index)
 {
-  return ReadArray(state, index, [&](int at) {
-    if (lua_type(state, at) != LUA_TNUMBER)
-      return false;
-    list.push_back(LuaNumberToInt(lua_tonumber(state, at)));
-    return true;
-  });
+  return ReadArray(state, index,
+                   [&](int at)
+                   {
+                     if (lua_type(state, at) != LUA_TNUMBER)
+                       return false;
+                     list.push_back(LuaNumberToInt(lua_tonumber(state, at)));
+                     return true;
+                   });
 }
 
 bool LuaToFloatList(lua_State* state, TFloatList& list, int index)
 {
-  return ReadArray(state, index, [&](int at) {
-    if (lua_type(state, at) != LUA_TNUMBER)
-      return false;
-    list.push_back(float(lua_tonumber(state, at)));
-    return true;
-  });
+  return ReadArray(state, index,
+                   [&](int at)
+                   {
+                     if (lua_type(state, at) != LUA_TNUMBER)
+                       return false;
+                     list.push_back(float(lua_tonumber(state, at)));
+                     return true;
+                   });
 }
 
 bool LuaToPointList(lua_State* state, TPointList& list, int index)
 {
-  return ReadArray(state, index, [&](int at) {
-    TPoint point;
-    if (!LuaToPoint(state, point, at))
-      return false;
-    list.push_back(point);
-    return true;
-  });
+  return ReadArray(state, index,
+                   [&](int at)
+                   {
+                     TPoint point;
+                     if (!LuaToPoint(state, point, at))
+                       return false;
+                     list.push_back(point);
+                     return true;
+                   });
 }
 
 bool LuaToRectList(lua_State* state, TRectList& list, int index)
 {
-  return ReadArray(state, index, [&](int at) {
-    TRect rect;
-    if (!LuaToRect(state, rect, at))
-      return false;
-    list.push_back(rect);
-    return true;
-  });
+  return ReadArray(state, index,
+                   [&](int at)
+                   {
+                     TRect rect;
+                     if (!LuaToRect(state, rect, at))
+                       return false;
+                     list.push_back(rect);
+                     return true;
+                   });
 }
 
 bool LuaToStringList(lua_State* state, TStringList& list, int index)
 {
-  return ReadArray(state, index, [&](int at) {
-    if (lua_type(state, at) != LUA_TSTRING)
-      return false;
-    size_t length = 0;
-    const char* text = lua_tolstring(state, at, &length);
-    list.push_back(wxString::FromUTF8(text, length));
-    return true;
-  });
+  return ReadArray(state, index,
+                   [&](int at)
+                   {
+                     if (lua_type(state, at) != LUA_TSTRING)
+                       return false;
+                     size_t length = 0;
+                     const char* text = lua_tolstring(state, at, &length);
+                     list.push_back(wxString::FromUTF8(text, length));
+                     return true;
+                   });
 }
 
 bool LuaToSpriteList(lua_State* state, TSpriteList& list, int index)
 {
-  return ReadArray(state, index, [&](int at) {
-    TSprite sprite;
-    if (!lua_istable(state, at) || !LuaToSprite(state, sprite, at))
-      return false;
-    list.push_back(sprite);
-    return true;
-  });
+  return ReadArray(state, index,
+                   [&](int at)
+                   {
+                     TSprite sprite;
+                     if (!lua_istable(state, at) || !LuaToSprite(state, sprite, at))
+                       return false;
+                     list.push_back(sprite);
+                     return true;
+                   });
 }
 
 bool LuaToObjectList(lua_State* state, TBrindlemarObjectList& list, int index)
 {
-  return ReadArray(state, index, [&](int at) {
-    TBrindlemarObject object;
-    if (lua_type(state, at) == LUA_TUSERDATA)
-      GetLuaObject(state, object, at);
-    else if (lua_type(state, at) != LUA_TSTRING ||
-             !ResolveObject(wxString::FromUTF8(lua_tostring(state, at)), object, true))
-      return false;
-    list.Add(object);
-    return true;
-  });
+  return ReadArray(state, index,
+                   [&](int at)
+                   {
+                     TBrindlemarObject object;
+                     if (lua_type(state, at) == LUA_TUSERDATA)
+                       GetLuaObject(state, object, at);
+                     else if (lua_type(state, at) != LUA_TSTRING ||
+                              !ResolveObject(wxString::FromUTF8(lua_tostring(state, at)), object, true))
+                       return false;
+                     list.Add(object);
+                     return true;
+                   });
 }

@@ -286,23 +286,24 @@ TEST_F(LuaHost, EventHandlersAreCalledByName)
 TEST_F(LuaHost, HooksGiveTheirResultOrLogWhyNot)
 {
   RunLuaString(wxString::FromUTF8("function placed(object) return object:isEmpty() end "
-               "function nothing() end "
-               "function failing() error('hook broke') end "
-               "function label(p) return 'Use ' .. p.x .. '/' .. p.y end "
-               "function number() return 42 end "
-               "function utf8() return 'T\xC3\xBCr' end "
-               "function none() return nil end"));
+                                  "function nothing() end "
+                                  "function failing() error('hook broke') end "
+                                  "function label(p) return 'Use ' .. p.x .. '/' .. p.y end "
+                                  "function number() return 42 end "
+                                  "function utf8() return 'T\xC3\xBCr' end "
+                                  "function none() return nil end"));
   const TBrindlemarObject empty;
   struct TBoolCase
   {
     const char* name;
     bool result;
-    const char* error;  // start of the one error, or null
+    const char* error; // start of the one error, or null
   };
-  for (const TBoolCase& c : {TBoolCase{"placed", true, nullptr},
-                             TBoolCase{"nothing", false, "Hook function 'nothing' must return a boolean value"},
-                             TBoolCase{"failing", false, "Failed to execute hook function 'failing': "},
-                             TBoolCase{"absent", false, "Failed to execute hook function 'absent': "}})
+  for (const TBoolCase& c :
+       {TBoolCase{"placed", true, nullptr},
+        TBoolCase{"nothing", false, "Hook function 'nothing' must return a boolean value"},
+        TBoolCase{"failing", false, "Failed to execute hook function 'failing': "},
+        TBoolCase{"absent", false, "Failed to execute hook function 'absent': "}})
   {
     TLogCapture log;
     EXPECT_EQ(CallLuaBoolHook(c.name, &empty), c.result) << c.name;

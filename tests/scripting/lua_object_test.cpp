@@ -4,9 +4,9 @@
 // the sprite methods.
 #include "scripting/lua_object.h"
 
-#include "support/data/test_game.h"
 #include "platform/log.h"
 #include "scripting/lua_host.h"
+#include "support/data/test_game.h"
 
 #include <gtest/gtest.h>
 
@@ -183,30 +183,39 @@ TEST_F(LuaObject, SetValueByFieldTypeAndLuaType)
       {eNodeString, "5", true, [](auto& o) { return o.GetString(eNodeString).empty(); }},
       {eNodePath, "'sounds/hum.ogg'", false,
        [](auto& o) { return o.GetPath(eNodePath).GetFullPath(wxPATH_UNIX) == "sounds/hum.ogg"; }},
-      {eNodePoint, "{x = 3}", false, [](auto& o) { return o.GetPoint(eNodePoint) == TPoint{3, 0}; }},
-      {eNodeRect, "{x = 1, y = 2, width = 3, height = 4}", false,
-       [](auto& o) { return o.GetRect(eNodeRect) == TRect{1, 2, 3, 4}; }},
-      {eNodeSprite, "{path = 'a/b.png', position = {x = 1, y = 2}, transparency = 2, pause = 5}", false,
+      {eNodePoint, "{x = 3}", false,
        [](auto& o) {
+         return o.GetPoint(eNodePoint) == TPoint{3, 0};
+       }},
+      {eNodeRect, "{x = 1, y = 2, width = 3, height = 4}", false,
+       [](auto& o) {
+         return o.GetRect(eNodeRect) == TRect{1, 2, 3, 4};
+       }},
+      {eNodeSprite, "{path = 'a/b.png', position = {x = 1, y = 2}, transparency = 2, pause = 5}", false,
+       [](auto& o)
+       {
          const TSprite& s = o.GetSprite(eNodeSprite);
          return s.GetPathRef().GetFullPath(wxPATH_UNIX) == "a/b.png" && s.GetPosition() == TPoint{1, 2} &&
                 s.GetTransparency() == eTransparencyAlpha && s.GetPause() == 5;
        }},
       // A list keeps the elements before the first that fails.
       {eNodePointList, "{{x = 1, y = 2}, {x = 3, y = 4}, 'no point', {x = 5, y = 6}}", false,
-       [](auto& o) {
+       [](auto& o)
+       {
          TPointList list;
          o.GetPointList(eNodePointList, list);
          return list == TPointList{{1, 2}, {3, 4}};
        }},
       {eNodeRectList, "{{x = 1, y = 2, width = 3, height = 4}}", false,
-       [](auto& o) {
+       [](auto& o)
+       {
          TRectList list;
          o.GetRectList(eNodeRectList, list);
          return list == TRectList{{1, 2, 3, 4}};
        }},
       {eNodeSpriteList, "{{path = 'x.png'}, {path = 'y.png'}}", false,
-       [](auto& o) {
+       [](auto& o)
+       {
          TSpriteList list;
          o.GetSpriteList(eNodeSpriteList, list);
          return list.size() == 2 && list[1].GetPathRef().GetFullPath(wxPATH_UNIX) == "y.png";
@@ -314,12 +323,14 @@ TEST_F(LuaObject, GetObjectFollowsFieldPaths)
     std::string path;
     std::string message;
   };
-  for (const TCase& c : {TCase{"." + children + "[Nothing]", "Can't find object \"Nothing\" in field \"" + children + "\"."},
-                         TCase{"." + children, "Field is missing \"index\". You must give an object-name or a number in square-brackets."},
-                         TCase{"." + children + "[Bulb", "Missing closing bracket."},
-                         TCase{"x", "Expecting '.' before next field-name in path."},
-                         TCase{".T" + std::to_string(eNodeInt), "Field \"T11\" is not a link-field."},
-                         TCase{".T999", "Unknown data-field \"T999\"."}})
+  for (const TCase& c :
+       {TCase{"." + children + "[Nothing]", "Can't find object \"Nothing\" in field \"" + children + "\"."},
+        TCase{"." + children,
+              "Field is missing \"index\". You must give an object-name or a number in square-brackets."},
+        TCase{"." + children + "[Bulb", "Missing closing bracket."},
+        TCase{"x", "Expecting '.' before next field-name in path."},
+        TCase{".T" + std::to_string(eNodeInt), "Field \"T11\" is not a link-field."},
+        TCase{".T999", "Unknown data-field \"T999\"."}})
   {
     TLogCapture log;
     EXPECT_EQ(Eval("node:getObject('" + c.path + "'):isEmpty()"), "true") << c.path;
@@ -356,9 +367,10 @@ TEST_F(LuaObject, EventHandlersGetTheObjectTheyAreCalledFor)
   CallLuaEventHandler("onEvent", &fOther);
   const TBrindlemarObject lamp = fGame.AddNode("Lamp");
   CallLuaEventHandler("onEvent", &lamp);
-  EXPECT_EQ(Eval("table.concat(seen, '|')"),
-            "Lamp (0," + lampId + ")|Lamp (0," + lampId + ")|Door (0," + std::to_string(fOther.GetObjectId()) +
-                ")|---Empty---|Door (0," + std::to_string(fOther.GetObjectId()) + ")|Lamp (0," +
-                std::to_string(lamp.GetObjectId()) + ")");
+  EXPECT_EQ(Eval("table.concat(seen, '|')"), "Lamp (0," + lampId + ")|Lamp (0," + lampId + ")|Door (0," +
+                                                 std::to_string(fOther.GetObjectId()) +
+                                                 ")|---Empty---|Door (0," +
+                                                 std::to_string(fOther.GetObjectId()) + ")|Lamp (0," +
+                                                 std::to_string(lamp.GetObjectId()) + ")");
   EXPECT_EQ(lua_gettop(GetLuaState()), 0);
 }
