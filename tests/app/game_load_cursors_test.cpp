@@ -1,6 +1,6 @@
 // Loading a game registers its cursors with the cursor control and binds
 // each command button that names a cursor to it; on a copy of the sample
-// game with two cursors and a panel whose button names the second.
+// game with two more cursors, one of which a command names.
 #include "app/h_game_control.h"
 
 #include "app/cursor_control.h"
@@ -32,17 +32,19 @@ std::string CursorRow(int id, const std::string& name, int active, int inactive)
 TEST(GameLoadCursors, CursorsAreRegisteredAndBoundToTheirButtons)
 {
   TRecordingGraphics graphics;
+  // The sample's cursor "Pointer" (id 0) stands for every command; the copy
+  // adds "Arrow" and "Hand" on the hero's walk animations and binds "Look"
+  // (id 1) to the hand instead.
+  const std::string look = "\t\t<T152 T12=\"Look\" T13=\"1\" T14=\"1\" T55=\"-1\" T297=\"3\" T612=\"0\" "
+                           "T336=\"2\" T544=\"F\" T567=\"F\">\n";
   TSampleGameCopy sample({
-      {"\t\t<T215>\n", "\t\t<T215>\n\t\t\t<T15 T21=\"T\" T13=\"0\" T19=\"15\" T36=\"F\"/>\n"
-                       "\t\t\t<T15 T21=\"T\" T13=\"1\" T19=\"15\" T36=\"F\"/>\n"},
-      {"\t<T225 T18=\"0\" T52=\"-1\" T19=\"15\">\n", "\t<T225 T18=\"2\" T52=\"-1\" T19=\"15\">\n" +
-                                                         CursorRow(0, "Arrow", 0, 1) +
-                                                         CursorRow(1, "Hand", 2, 3)},
-      // The sample's command "Take" (id 3) is bound to the hand.
-      {"\t\t<T152 T12=\"Take\" T13=\"3\" T14=\"3\" T55=\"-1\" T297=\"3\" T612=\"0\" T336=\"2\" T544=\"F\" "
-       "T567=\"F\">\n",
-       "\t\t<T152 T12=\"Take\" T13=\"3\" T14=\"3\" T55=\"-1\" T297=\"3\" T612=\"0\" T336=\"2\" T544=\"F\" "
-       "T567=\"F\">\n\t\t\t<T229 T21=\"F\" T13=\"1\" T19=\"15\" T36=\"F\"/>\n"},
+      {"\t\t<T215>\n", "\t\t<T215>\n\t\t\t<T15 T21=\"T\" T13=\"1\" T19=\"15\" T36=\"F\"/>\n"
+                       "\t\t\t<T15 T21=\"T\" T13=\"2\" T19=\"15\" T36=\"F\"/>\n"},
+      {"\t<T225 T18=\"1\" T52=\"-1\" T19=\"15\">\n", "\t<T225 T18=\"3\" T52=\"-1\" T19=\"15\">\n"},
+      {"\t\t</T226>\n\t</T225>\n",
+       "\t\t</T226>\n" + CursorRow(1, "Arrow", 0, 1) + CursorRow(2, "Hand", 2, 3) + "\t</T225>\n"},
+      {look + "\t\t\t<T229 T21=\"F\" T13=\"0\" T19=\"15\" T36=\"F\"/>\n",
+       look + "\t\t\t<T229 T21=\"F\" T13=\"2\" T19=\"15\" T36=\"F\"/>\n"},
   });
   ASSERT_TRUE(sample.AllEditsApplied());
   THGameControl control;
@@ -64,13 +66,19 @@ TEST(GameLoadCursors, CursorsAreRegisteredAndBoundToTheirButtons)
     EXPECT_EQ(animation.GetInt(AnimationLoops), 0) << look.name;
   }
 
-  // The button "Take" (id 3) stands for the hand; no button is bound to the
-  // arrow.
   TCursorControl& cursor = *control.GetCursorControl();
-  cursor.SelectCursor(true, 3, false);
-  EXPECT_TRUE(cursor.IsActive()) << "the button's cursor is current";
-  cursor.SelectCursor(true, 1, false);
-  EXPECT_FALSE(cursor.IsActive()) << "no cursor is bound to button 1";
-  cursor.SelectCursor(true, 0, true);
-  EXPECT_TRUE(cursor.IsActive()) << "the arrow by its cursor id";
+  EXPECT_EQ(cursor.GetCursorCount(), 3u);
+  struct TCase
+  {
+    int command;
+    int cursor;
+  };
+  // Walk, Look, Take; the inventory's slots (4 on) stand for no cursor.
+  for (const TCase& c : {TCase{0, 0}, TCase{1, 2}, TCase{3, 0}, TCase{4, -1}})
+  {
+    cursor.SelectCursor(true, c.command, false);
+    EXPECT_EQ(cursor.GetCurrentCursorId(), c.cursor) << c.command;
+  }
+  cursor.SelectCursor(true, 1, true);
+  EXPECT_EQ(cursor.GetCurrentCursorId(), 1) << "the arrow by its cursor id";
 }

@@ -558,3 +558,49 @@ TEST_F(Player, TheCommandBarAndTheInventoryAreDrawnAndAPickedItemFollowsTheMouse
   kill(player, SIGTERM);
   EXPECT_TRUE(Wait(player).Exited(0));
 }
+
+TEST_F(Player, TheGamesCursorFollowsTheMouseWithItsActiveLookOverTheDoor)
+{
+  if (!RunShell("command -v xdotool >/dev/null"))
+    BRD_SKIP_TEST("xdotool is not installed");
+  TXServer server("1280x1024x24");
+  const pid_t player = Start(server, {"-w", "-ll", "info", Game()});
+  TWindow window;
+  ASSERT_TRUE(WaitUntilLoaded(server, window)) << Stderr(0);
+
+  // The cursor "Pointer" draws its tip at the mouse: a point inside the
+  // arrow, 3 right of and 10 below the tip, shows the look's colour.
+  TRgbaImage active;
+  TRgbaImage inactive;
+  ASSERT_TRUE(DecodePicture(SourcePath("games/sample/pictures/pointer_active.png"), active));
+  ASSERT_TRUE(DecodePicture(SourcePath("games/sample/pictures/pointer.png"), inactive));
+  ASSERT_EQ(active.At(3, 10) >> 24, 0xffu);
+  ASSERT_EQ(inactive.At(3, 10) >> 24, 0xffu);
+  ASSERT_NE(active.At(3, 10) & 0xffffff, inactive.At(3, 10) & 0xffffff);
+
+  const std::string shot = fHome.File("cursor.png");
+  const auto showsAt = [&](int x, int y, const TRgbaImage& look)
+  {
+    if (!RunShell("DISPLAY=" + server.Display() + " xdotool mousemove --window " + window.id + " " +
+                  std::to_string(x) + " " + std::to_string(y)))
+      return false;
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    TRgbaImage screen;
+    while (std::chrono::steady_clock::now() < end)
+    {
+      if (RunShell("DISPLAY=" + server.Display() + " import -window " + window.id + " " + ShellQuote(shot)) &&
+          DecodePicture(shot, screen) && (screen.At(x + 3, y + 10) & 0xffffff) == (look.At(3, 10) & 0xffffff))
+        return true;
+      std::this_thread::sleep_for(100ms);
+    }
+    return false;
+  };
+  // Over the hall's door, an object with an action: the active look; on the
+  // bare wall left of it the inactive look; back over the door.
+  EXPECT_TRUE(showsAt(300, 200, active));
+  EXPECT_TRUE(showsAt(200, 200, inactive));
+  EXPECT_TRUE(showsAt(330, 150, active));
+
+  kill(player, SIGTERM);
+  EXPECT_TRUE(Wait(player).Exited(0));
+}
