@@ -12,10 +12,11 @@
 #include "files/composed_file_ref.h"
 #include "files/container_registry.h"
 #include "files/file.h"
-#include "files/temp_files.h"
+#include "files/memory_buffer.h"
 #include "files/xml_writer.h"
 #include "graphics/font_manager.h"
 #include "graphics/graphics_interface.h"
+#include "graphics/picture_png.h"
 #include "platform/safe_file.h"
 
 #include <wx/filefn.h>
@@ -124,15 +125,24 @@ void TMSavegame::Paint()
   control->GetFontManager()->DrawText(fTitle, eAlignLeft, fTitlePosition, 1.0f);
 }
 
-bool TMSavegame::CaptureThumbnail(const TPictureMEM* screen, const wxFileName& path) const
+bool TMSavegame::CaptureThumbnail(const TPictureMEM* screen, TMemoryBuffer& png) const
 {
   if (screen == nullptr || screen->GetWidth() <= 0 || screen->GetHeight() <= 0 || fThumbnailWidth <= 0 ||
       fThumbnailHeight <= 0)
     return false;
-  TPictureIO thumbnail;
+  TPictureMEM thumbnail;
   if (!thumbnail.CreateScaled(*screen, fThumbnailWidth, fThumbnailHeight, false, false))
     return false;
-  return thumbnail.SaveAsPNG(path);
+  // Room for the rows stored uncompressed: a growing buffer would take
+  // megabytes at once.
+  const uint32_t room = uint32_t(thumbnail.GetWidth() * 3 + 1) * uint32_t(thumbnail.GetHeight()) + 8192u;
+  if (!png.Reserve(room))
+    return false;
+  TPicturePNG encoder;
+  const bool encoded = encoder.WriteToBuffer(png, thumbnail, thumbnail.GetWidth(), thumbnail.GetHeight(),
+                                             thumbnail.GetBytesPerPixel(), thumbnail.HasAlpha());
+  encoder.Finish();
+  return encoded;
 }
 
 bool TMSavegame::WriteFile(TBufferedProjectFileWriter& writer)
@@ -143,16 +153,13 @@ bool TMSavegame::WriteFile(TBufferedProjectFileWriter& writer)
 
 bool TMSavegame::WriteFile(TBufferedProjectFileWriter& writer, const TPictureMEM* screen)
 {
-  wxFileName thumbnailPath;
-  if (!fBookmark)
+  // The thumbnail goes into the container from memory: no temporary file
+  // is written, synced and read back.
+  TMemoryBuffer thumbnail;
+  if (!fBookmark && !CaptureThumbnail(screen, thumbnail))
   {
-    thumbnailPath = MakeTempFileName(wxString::Format("bmt_savepic%d", fNumber), "png");
-    if (!thumbnailPath.IsOk() || !CaptureThumbnail(screen, thumbnailPath))
-    {
-      wxLogWarning("SaveGame: Saving snapshot failed");
-      DeleteTempFiles();
-      return false;
-    }
+    wxLogWarning("SaveGame: Saving snapshot failed");
+    return false;
   }
 
   TComposedFile container;
@@ -160,16 +167,17 @@ bool TMSavegame::WriteFile(TBufferedProjectFileWriter& writer, const TPictureMEM
   wxString virtualName;
   bool written = container.AddBuffer(&writer.GetBuffer(), writer.GetFileName(), virtualName, ENTRY_SCRAMBLED);
   if (written && !fBookmark)
-    written = container.AddFile(thumbnailPath, virtualName, 0, true);
+    written = container.AddBuffer(&thumbnail, wxFileName(wxString::Format("bmt_savepic%d.png", fNumber)),
+                                  virtualName, 0);
   const wxFileName target = GetFileName();
   if (written && !wxDirExists(target.GetPath()))
     wxFileName::Mkdir(target.GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
   written = written && container.Compose(target, GetSavegamePassword());
   if (!written)
+  {
     wxLogWarning("SaveGame: Write to disk failed");
-  DeleteTempFiles();
-  if (!written)
     return false;
+  }
   RemoveSavegameTempFiles(target.GetFullPath());
 
   if (TGraphicsInterface* renderer = TGraphicsInterface::GetRenderer(); renderer != nullptr)

@@ -14,6 +14,7 @@
 #include <wx/string.h>
 
 class TBufferedProjectFileWriter;
+class TMemoryBuffer;
 
 class TMSavegame : public TManagedObject
 {
@@ -52,10 +53,10 @@ public:
   bool WriteFile(TBufferedProjectFileWriter& writer);
   // The same with the thumbnail taken from the picture (null: none).
   bool WriteFile(TBufferedProjectFileWriter& writer, const TPictureMEM* screen);
-  // Scales the screen picture to the thumbnail size and writes it as PNG to
-  // the path; false without a screen picture (with width and height above
-  // 0) or when scaling or writing fails.
-  bool CaptureThumbnail(const TPictureMEM* screen, const wxFileName& path) const;
+  // Scales the screen picture to the thumbnail size and appends it as PNG
+  // to the buffer; false without a screen picture (with width and height
+  // above 0) or when scaling or encoding fails.
+  bool CaptureThumbnail(const TPictureMEM* screen, TMemoryBuffer& png) const;
 
   const wxString& GetTitle() const { return fTitle; }
   const TPoint& GetTitlePosition() const { return fTitlePosition; }

@@ -6,6 +6,7 @@
 #include "files/composed_file_ref.h"
 #include "files/file.h"
 #include "files/key_stream.h"
+#include "files/memory_buffer.h"
 #include "graphics/picture_mem.h"
 
 #include <wx/log.h>
@@ -14,7 +15,8 @@
 #include <unordered_map>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Where the protected IHDR width and height lie in the file.
 constexpr int64_t kProtectedStart = 16;
@@ -116,13 +118,21 @@ struct TWriteSetup
   const png_color_16* keyColor;
 };
 
-bool WriteImage(png_structp png, png_infop info, TFile* file, const TWriteSetup* setup,
+// Appends what libpng writes to a memory buffer.
+void BufferWriteCallback(png_structp png, png_bytep data, size_t length)
+{
+  auto* buffer = static_cast<TMemoryBuffer*>(png_get_io_ptr(png));
+  if (!buffer->Append(data, length))
+    png_error(png, "Write Error");
+}
+
+bool WriteImage(png_structp png, png_infop info, void* target, png_rw_ptr write, const TWriteSetup* setup,
                 const TPictureMEM* picture, const std::unordered_map<uint32_t, uint8_t>* indices,
                 png_bytepp rowPointers)
 {
   if (setjmp(png_jmpbuf(png)))
     return false;
-  png_set_write_fn(png, file, WriteCallback, FlushCallback);
+  png_set_write_fn(png, target, write, FlushCallback);
   char titleKey[] = "Title", authorKey[] = "Author", descriptionKey[] = "Description";
   char title[64], author[64], description[64];
   std::strcpy(title, TPicturePNG::kTitle);
@@ -293,14 +303,28 @@ bool TPicturePNG::Write(const wxFileName& path, const TPictureMEM& picture, int 
     wxLogWarning("Could not create png-file %s", fullPath);
     return false;
   }
-  // Only what the picture holds can be written.
-  if (!picture.HasPixels() || width <= 0 || height <= 0 || width > picture.GetWidth() ||
-      height > picture.GetHeight() || bytesPerPixel != picture.GetBytesPerPixel())
+  if (!Encode(&file, WriteCallback, picture, width, height, bytesPerPixel, hasAlpha) || !file.Commit())
   {
     file.Close();
     wxLogWarning("Error writing png-file %s", fullPath);
     return false;
   }
+  return true;
+}
+
+bool TPicturePNG::WriteToBuffer(TMemoryBuffer& buffer, const TPictureMEM& picture, int width, int height,
+                                int bytesPerPixel, bool hasAlpha)
+{
+  return Encode(&buffer, BufferWriteCallback, picture, width, height, bytesPerPixel, hasAlpha);
+}
+
+bool TPicturePNG::Encode(void* target, png_rw_ptr write, const TPictureMEM& picture, int width, int height,
+                         int bytesPerPixel, bool hasAlpha)
+{
+  // Only what the picture holds can be written.
+  if (!picture.HasPixels() || width <= 0 || height <= 0 || width > picture.GetWidth() ||
+      height > picture.GetHeight() || bytesPerPixel != picture.GetBytesPerPixel())
+    return false;
 
   // Without alpha, up to 256 colours in order of first appearance.
   std::unordered_map<uint32_t, uint8_t> indices;
@@ -356,15 +380,9 @@ bool TPicturePNG::Write(const wxFileName& path, const TPictureMEM& picture, int 
 
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, ErrorHandler, WarningHandler);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
-  bool written = png && info && WriteImage(png, info, &file, &setup, &picture, &indices, rowPointers);
+  const bool written =
+      png && info && WriteImage(png, info, target, write, &setup, &picture, &indices, rowPointers);
   if (png)
     png_destroy_write_struct(&png, info ? &info : nullptr);
-  written = written && file.Commit();
-  if (!written)
-  {
-    file.Close();
-    wxLogWarning("Error writing png-file %s", fullPath);
-    return false;
-  }
-  return true;
+  return written;
 }

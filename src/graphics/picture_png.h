@@ -22,6 +22,8 @@ struct TPNGReadRecord
   uint8_t key[16] = {};
 };
 
+class TMemoryBuffer;
+
 class TPicturePNG : public TPictureFormat
 {
 public:
@@ -52,6 +54,11 @@ public:
   // "Could not create png-file %s" or "Error writing png-file %s".
   bool Write(const wxFileName& path, const TPictureMEM& picture, int width, int height, int bytesPerPixel,
              bool hasAlpha) override;
+  // The same PNG appended to a memory buffer (a savegame's thumbnail); false
+  // without a message when the picture does not hold the rows or libpng
+  // fails.
+  bool WriteToBuffer(TMemoryBuffer& buffer, const TPictureMEM& picture, int width, int height,
+                     int bytesPerPixel, bool hasAlpha);
 
   // From the header: the file's colour type, and whether it has an alpha
   // channel of its own (RGBA or grey with alpha).
@@ -62,6 +69,10 @@ public:
   int GetPassCount() const { return fPasses; }
 
 private:
+  // Encodes the rows through libpng's write function into the target.
+  bool Encode(void* target, png_rw_ptr write, const TPictureMEM& picture, int width, int height,
+              int bytesPerPixel, bool hasAlpha);
+
   TPNGReadRecord fRecord;
   png_structp fPng = nullptr;
   png_infop fInfo = nullptr;
