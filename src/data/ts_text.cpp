@@ -22,6 +22,8 @@ namespace
 constexpr int64_t MAX_PART_TIME = std::numeric_limits<int32_t>::max();
 // Sound kind of a play request that plays speech.
 constexpr int SOUND_KIND_SPEECH = 2;
+// Volume of a speech request before the sound system's speech volume.
+constexpr int FULL_SPEECH_VOLUME = 100;
 
 int32_t ClampTime(int64_t time)
 {
@@ -156,9 +158,13 @@ void TSText::Start(int mode)
     NextPart();
   }
 
-  int volume = 0;
-  if (HasSpeechFile() && Ask(MSG_SOUND_GET_SPEECH_VOLUME, wxFileName(), volume))
-    Send(MSG_SOUND_PLAY, fSpeechFile, volume);
+  // The speech plays at its own full volume: the sound system scales
+  // every speech by the speech volume, so passing that volume here as
+  // well would apply it twice (50 would play at 25). Asking for it still
+  // tells whether a sound system answers.
+  int speechVolume = 0;
+  if (HasSpeechFile() && Ask(MSG_SOUND_GET_SPEECH_VOLUME, wxFileName(), speechVolume))
+    Send(MSG_SOUND_PLAY, fSpeechFile, FULL_SPEECH_VOLUME);
 }
 
 void TSText::NextPart()

@@ -230,7 +230,7 @@ TEST_F(ActiveTextTest, SpeechPauseTagWaitsForTheSpeech)
   Frame(*text, 10);
   EXPECT_EQ(State(*text), STOPPED);
   EXPECT_EQ(fSound.Describe(true),
-            (std::vector<std::string>{"4104 speech/hi.ogg 80 0 0 2", "4111 speech/hi.ogg"}));
+            (std::vector<std::string>{"4104 speech/hi.ogg 100 0 0 2", "4111 speech/hi.ogg"}));
   EXPECT_TRUE(fLog.GetTexts().empty());
 }
 
@@ -258,6 +258,8 @@ TEST_F(ActiveTextTest, SpeechPauseTagWithoutSpeechFile)
 TEST_F(ActiveTextTest, SpeechOnlyModePlaysTheSpeechAndEndsWithIt)
 {
   fGame.SetInt(GameTextStartMode, eSpeechOnly, 1);
+  // The request is at full volume whatever the speech volume: the sound
+  // system applies the speech volume to speech itself.
   fSound.speechVolume = 65;
   auto text = Start("Hello there", "speech/hello.ogg");
   EXPECT_EQ(State(*text), (TTextState{"", "", -1, true, true}));
@@ -266,7 +268,7 @@ TEST_F(ActiveTextTest, SpeechOnlyModePlaysTheSpeechAndEndsWithIt)
   fSound.Finish("speech/hello.ogg");
   Frame(*text, 100);
   EXPECT_EQ(State(*text), STOPPED);
-  EXPECT_EQ(fSound.Describe(), (std::vector<std::string>{"4099", "4101", "4104 speech/hello.ogg 65 0 0 2",
+  EXPECT_EQ(fSound.Describe(), (std::vector<std::string>{"4099", "4101", "4104 speech/hello.ogg 100 0 0 2",
                                                          "4096 speech/hello.ogg", "4096 speech/hello.ogg",
                                                          "4111 speech/hello.ogg"}));
 }
@@ -286,7 +288,7 @@ TEST_F(ActiveTextTest, TextAndSpeechModeShowsAndSpeaks)
 {
   auto text = Start("Hello", "speech/hello.ogg");
   EXPECT_EQ(State(*text), (TTextState{"Hello", "", -1, true, true}));
-  EXPECT_EQ(fSound.Describe(), (std::vector<std::string>{"4099", "4101", "4104 speech/hello.ogg 80 0 0 2"}));
+  EXPECT_EQ(fSound.Describe(), (std::vector<std::string>{"4099", "4101", "4104 speech/hello.ogg 100 0 0 2"}));
 
   // A click ends the text and its speech.
   text->CallNextPart();
