@@ -1,0 +1,228 @@
+// The savegame option of the command line: the built brdplayer runs on the
+// packed sample game in an X server of its own with -s 0; a savegame00.dat
+// written by the player's own save code is restored, a missing one leaves
+// the game to start from its beginning with a warning.
+#include "app/h_game_control.h"
+#include "app/m_savegame.h"
+#include "data/brindlemar_game.h"
+#include "files/xml_writer.h"
+#include "graphics/picture_io.h"
+#include "scripting/lua_host.h"
+#include "support/app/sample_game_copy.h"
+#include "support/graphics/picture_fixtures.h"
+#include "support/graphics/recording_graphics.h"
+#include "support/test_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+using namespace std::chrono_literals;
+
+const std::string kWarning = "could not be loaded. The game starts from the beginning.";
+
+// An X server of its own, on the display number it chooses.
+class TXServer
+{
+public:
+  TXServer()
+  {
+    int fds[2];
+    if (pipe(fds) != 0)
+      return;
+    fPid = fork();
+    if (fPid == 0)
+    {
+      close(fds[0]);
+      dup2(fds[1], 3);
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, STDERR_FILENO);
+      execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+             "-noreset", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    char c = 0;
+    while (read(fds[0], &c, 1) == 1 && c != '\n')
+      number += c;
+    close(fds[0]);
+    if (!number.empty())
+      fDisplay = ":" + number;
+  }
+  ~TXServer()
+  {
+    if (fPid > 0)
+    {
+      kill(fPid, SIGTERM);
+      waitpid(fPid, nullptr, 0);
+    }
+  }
+  const std::string& Display() const { return fDisplay; }
+
+private:
+  pid_t fPid = -1;
+  std::string fDisplay;
+};
+
+class SavegameOption : public testing::Test
+{
+protected:
+  static void SetUpTestSuite()
+  {
+    packed = new TTempDir();
+    ASSERT_TRUE(RunShell(ShellQuote(SourcePath("games/sample/pack")) + " " +
+                         ShellQuote(BinaryPath("brdtool")) + " " + ShellQuote(packed->Path())));
+  }
+  static void TearDownTestSuite()
+  {
+    delete packed;
+    packed = nullptr;
+  }
+  ~SavegameOption() override
+  {
+    if (fPlayer > 0)
+    {
+      kill(fPlayer, SIGKILL);
+      waitpid(fPlayer, nullptr, 0);
+    }
+  }
+
+  std::string GameFolder() const { return fHome.Path() + "/data/Brindlemar/Sample"; }
+  std::string Log() const { return ReadFileBytes(GameFolder() + "/messages.log"); }
+
+  // Starts the player windowed at the level info with -s 0.
+  void Start(const TXServer& server)
+  {
+    RunShell("mkdir -p " + ShellQuote(fHome.File("run")));
+    const std::vector<std::string> arguments{BinaryPath("brdplayer"),       "-w", "-ll", "info", "-s", "0",
+                                             packed->Path() + "/sample.brd"};
+    const std::vector<std::string> environment{"HOME=" + fHome.Path(),
+                                               "XDG_DATA_HOME=" + fHome.File("data"),
+                                               "XDG_RUNTIME_DIR=" + fHome.File("run"),
+                                               "DISPLAY=" + server.Display(),
+                                               "LANG=C.UTF-8",
+                                               "SDL_AUDIODRIVER=dummy",
+                                               "ALSOFT_DRIVERS=null",
+                                               "PATH=/usr/bin:/bin"};
+    fPlayer = fork();
+    if (fPlayer == 0)
+    {
+      std::vector<char*> args;
+      for (const std::string& argument : arguments)
+        args.push_back(const_cast<char*>(argument.c_str()));
+      args.push_back(nullptr);
+      std::vector<char*> env;
+      for (const std::string& entry : environment)
+        env.push_back(const_cast<char*>(entry.c_str()));
+      env.push_back(nullptr);
+      const int out = open(fHome.File("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(out, STDOUT_FILENO);
+      dup2(out, STDERR_FILENO);
+      if (chdir(fHome.Path().c_str()) != 0)
+        _exit(126);
+      execve(args[0], args.data(), env.data());
+      _exit(127);
+    }
+  }
+
+  // Waits for the loading-time line of start-up, then lets the game run a
+  // second more.
+  bool WaitUntilRunning()
+  {
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    while (std::chrono::steady_clock::now() < end)
+    {
+      if (Log().find("Time needed for loading game: ") != std::string::npos)
+      {
+        std::this_thread::sleep_for(1s);
+        return waitpid(fPlayer, nullptr, WNOHANG) == 0;
+      }
+      std::this_thread::sleep_for(50ms);
+    }
+    return false;
+  }
+
+  // Ends the player with SIGTERM; true when it exits with 0.
+  bool Stop()
+  {
+    kill(fPlayer, SIGTERM);
+    int status = 0;
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    while (std::chrono::steady_clock::now() < end)
+    {
+      if (waitpid(fPlayer, &status, WNOHANG) == fPlayer)
+      {
+        fPlayer = -1;
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+      }
+      std::this_thread::sleep_for(20ms);
+    }
+    return false;
+  }
+
+  static TTempDir* packed;
+  TTempDir fHome;
+  pid_t fPlayer = -1;
+};
+
+TTempDir* SavegameOption::packed = nullptr;
+
+} // namespace
+
+TEST_F(SavegameOption, AMissingSavegameStartsTheGameFromItsBeginning)
+{
+  TXServer server;
+  ASSERT_FALSE(server.Display().empty());
+  Start(server);
+  ASSERT_TRUE(WaitUntilRunning()) << ReadFileBytes(fHome.File("out"));
+  EXPECT_NE(Log().find(kWarning), std::string::npos);
+  EXPECT_TRUE(Stop());
+}
+
+TEST_F(SavegameOption, TheSavegameIsRestored)
+{
+  // savegame00.dat of the sample game, written by the save code in this
+  // process from the game's start.
+  {
+    TRecordingGraphics graphics;
+    TPictureIO screen;
+    screen.Load(wxFileName(wxString::FromUTF8(SourcePath("games/sample/pictures/hall.png"))),
+                LOAD_MODE_PIXELS_ONLY);
+    graphics.SetScreenPicture(&screen);
+    TSampleGameCopy game;
+    THGameControl control;
+    StartLuaHost(nullptr);
+    ASSERT_TRUE(game.Load(control));
+    control.SetSavegameFolder(wxString::FromUTF8(GameFolder() + "/Savegames"));
+    control.EnterStartScene();
+    control.PrepareSaveData();
+    TXMLStringWriter writer;
+    writer.SetFileName(wxFileName("bmt_savedata.xml"));
+    ASSERT_TRUE(control.GetGameData()->WriteSaveGame(writer));
+    TMSavegame slot(false, 0, 160, 120);
+    ASSERT_TRUE(slot.WriteFile(writer));
+    graphics.SetScreenPicture(nullptr);
+    CloseLuaHost();
+  }
+  TXServer server;
+  ASSERT_FALSE(server.Display().empty());
+  Start(server);
+  ASSERT_TRUE(WaitUntilRunning()) << ReadFileBytes(fHome.File("out"));
+  const std::string log = Log();
+  EXPECT_EQ(log.find(kWarning), std::string::npos) << log;
+  // The savegame's document was read after the game had loaded.
+  const size_t loaded = log.find("Time needed for loading game: ");
+  EXPECT_NE(log.find("Serialization finished", loaded), std::string::npos) << log;
+  EXPECT_TRUE(Stop());
+}
