@@ -100,7 +100,8 @@ void RemoveAnimation(TGAnimation* animation)
   if (animation->IsPreloaded())
   {
     if (trace)
-      wxLogInfo("Preloaded animation hidden: \"%s\" (Id: %d)", definition.GetName(), definition.GetObjectId());
+      wxLogInfo("Preloaded animation hidden: \"%s\" (Id: %d)", definition.GetName(),
+                definition.GetObjectId());
     animation->NotifyOwnersRemoved();
     animation->SetBeingRemoved(false);
     return;
@@ -203,7 +204,8 @@ TGAnimation* ShowAnimation(const TBrindlemarObject& definition, TAnimationOwner*
   if (definition.GetSpriteList(AnimationSprites, sprites) == 0 && !TTAnimation(definition).IsModelAnimation())
   {
     if (trace)
-      wxLogWarning("Animation has no frames: \"%s\" (Id: %d)", definition.GetName(), definition.GetObjectId());
+      wxLogWarning("Animation has no frames: \"%s\" (Id: %d)", definition.GetName(),
+                   definition.GetObjectId());
     return nullptr;
   }
   const int16_t scale16 = static_cast<int16_t>(scale);
@@ -218,8 +220,8 @@ TGAnimation* ShowAnimation(const TBrindlemarObject& definition, TAnimationOwner*
     animation = new THAnimation(row, definition);
     GetRunningAnimations().push_back(animation);
     if (trace)
-      wxLogInfo("Animation added: \"%s\" (active id: %d, data id: %d)", definition.GetName(), row.GetObjectId(),
-                definition.GetObjectId());
+      wxLogInfo("Animation added: \"%s\" (active id: %d, data id: %d)", definition.GetName(),
+                row.GetObjectId(), definition.GetObjectId());
     animation->Start(backwards, scale16);
     if (row.IsInvalid())
       return nullptr;
@@ -463,8 +465,8 @@ void LoadRunningAnimations()
     animation->RestoreAfterLoad();
     GetRunningAnimations().push_back(animation);
     if (trace)
-      wxLogInfo("Animation loaded: \"%s\" (active id: %d, data id: %d)", definition.GetName(), row.GetObjectId(),
-                definition.GetObjectId());
+      wxLogInfo("Animation loaded: \"%s\" (active id: %d, data id: %d)", definition.GetName(),
+                row.GetObjectId(), definition.GetObjectId());
   }
 }
 
@@ -567,8 +569,9 @@ void PrintAnimationDetails(TGAnimation* animation, wxArrayString& lines)
                              animation->GetObjectId(), definition.GetObjectId()));
 
   const int index = animation->GetInt(ActiveAnimationFrame);
-  wxString line = index < 0 ? wxString("Sprite-index: invalid, ")
-                            : wxString::Format("Sprite-index: %d/%d, ", index + 1, animation->GetFrameCount());
+  wxString line = index < 0
+                      ? wxString("Sprite-index: invalid, ")
+                      : wxString::Format("Sprite-index: %d/%d, ", index + 1, animation->GetFrameCount());
   const int loops = definition.GetInt(AnimationLoops);
   if (loops == 0)
     line += "endless loop";
@@ -583,7 +586,8 @@ void PrintAnimationDetails(TGAnimation* animation, wxArrayString& lines)
     if (!(id.objectId == -1 && id.tableId == -1))
     {
       TBrindlemar* container = animation->GetContainer();
-      const wxString table = container != nullptr ? container->GetTablePluralName(id.tableId, false) : wxString();
+      const wxString table =
+          container != nullptr ? container->GetTablePluralName(id.tableId, false) : wxString();
       text += wxString::Format(" (id: %d, table: %s)", id.objectId, table);
     }
     lines.Add(text);

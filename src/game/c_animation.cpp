@@ -343,7 +343,7 @@ TPoint TCAnimation::GetDrawPosition()
   else
   {
     const TPoint reference =
-      fModelInstance != nullptr ? fModelInstance->GetAnchorPoint() : fDefinition.GetPoint(AnimationOrigin);
+        fModelInstance != nullptr ? fModelInstance->GetAnchorPoint() : fDefinition.GetPoint(AnimationOrigin);
     position = {at.x - reference.x, at.y - reference.y};
   }
   const int scale = GetInt(ActiveAnimationScale);

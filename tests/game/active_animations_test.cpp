@@ -149,9 +149,10 @@ TEST_F(ActiveAnimations, TwoOwnersShareOneEntryUntilTheLastHidesIt)
   EXPECT_EQ(entry->GetOwners(), (std::vector<TAnimationOwner*>{&lamp, &cursor})) << "each owner once";
   EXPECT_EQ(GetRunningAnimationCount(), 1);
   EXPECT_EQ(entry->GetName(), "wave") << "the row is named after the definition";
-  EXPECT_TRUE(log.Has("Animation added: \"wave\" (active id: " + Id(*entry) + ", data id: " + Id(wave) + ")"));
-  EXPECT_TRUE(log.Has("Animation is already running: \"wave\" (active id: " + Id(*entry) + ", data id: " +
-                      Id(wave) + ")"));
+  EXPECT_TRUE(
+      log.Has("Animation added: \"wave\" (active id: " + Id(*entry) + ", data id: " + Id(wave) + ")"));
+  EXPECT_TRUE(log.Has("Animation is already running: \"wave\" (active id: " + Id(*entry) +
+                      ", data id: " + Id(wave) + ")"));
 
   const TBrindlemarObject row(*entry);
   HideAnimation(entry, &lamp);
@@ -243,8 +244,8 @@ TEST_F(ActiveAnimations, APreloadedEntryOutlivesItsRunsUntilUnloaded)
   EXPECT_EQ(GetRunningAnimationCount(), 1) << "shown, not preloaded: left alone";
   EXPECT_TRUE(log.GetTexts().empty());
   UnloadAnimation(wave);
-  EXPECT_TRUE(log.Has("Animation could not be unloaded because it is not preloaded: \"wave\" (id: " + Id(wave) +
-                      ")"));
+  EXPECT_TRUE(log.Has(
+      "Animation could not be unloaded because it is not preloaded: \"wave\" (id: " + Id(wave) + ")"));
 }
 
 TEST_F(ActiveAnimations, TheEndStartsTheEndActionCallsTheScriptAndDeletesTheEntry)
@@ -418,7 +419,7 @@ TEST_F(ActiveAnimations, SavegamesKeepPreloadedAndScriptStartedEntriesAndRebuild
                       "). Could not find original animation."));
   EXPECT_FALSE(lost.IsInvalid()) << "the row stays";
   EXPECT_FALSE(FindRunningAnimation(pointerRow.GetLink(ActiveAnimationDefinition))->IsPlaying())
-    << "the cursor shows its animation again itself";
+      << "the cursor shows its animation again itself";
 
   TGAnimation* loaded = FindRunningAnimation(walk);
   EXPECT_EQ(loaded->GetCurrentPicture(), loaded->GetFramePictures()[1]);
@@ -511,7 +512,8 @@ TEST_F(ActiveAnimations, TheRowClampsItsFrameRangeAndStartsAgainWhenActivated)
 TEST_F(ActiveAnimations, ANewObjectTakesOverThePlayingEntriesOfItsRow)
 {
   TGAnimation* wave = ShowAnimation(Definition("wave", {.loops = 0}), nullptr, false, 100);
-  TGAnimation* other = ShowAnimation(Definition("sit", {.loops = 0}, fGame.Object("chair")), nullptr, false, 100);
+  TGAnimation* other =
+      ShowAnimation(Definition("sit", {.loops = 0}, fGame.Object("chair")), nullptr, false, 100);
   PreloadAnimation(Definition("idle"));
   TGAnimation* idle = GetRunningAnimations().back();
   {
@@ -531,7 +533,8 @@ TEST_F(ActiveAnimations, TheConsoleListsEachEntryWithItsOwnersAndKind)
 {
   wxArrayString lines;
   PrintRunningAnimations(lines, false);
-  EXPECT_EQ(std::vector<wxString>(lines.begin(), lines.end()), std::vector<wxString>{"No Animations Running"});
+  EXPECT_EQ(std::vector<wxString>(lines.begin(), lines.end()),
+            std::vector<wxString>{"No Animations Running"});
 
   const TBrindlemarObject wave = Definition("wave", {.frames = 3, .loops = 2});
   TTestOwner lamp("lamp", Owner().GetId());
@@ -542,15 +545,15 @@ TEST_F(ActiveAnimations, TheConsoleListsEachEntryWithItsOwnersAndKind)
   lines.clear();
   PrintRunningAnimations(lines, false);
   const std::vector<wxString> expected = {
-    "Running Animations:",
-    "Animation \"wave\" (active id: " + Id(*entry) + ", data id: " + Id(wave) + ")",
-    "Sprite-index: 1/3, loop: 1/2",
-    "Owner: lamp (id: " + Id(Owner()) + ", table: Objects)",
-    "Owner: cursor",
-    "active: true, stopped: false, preloaded: false",
-    "Animation size in graphics memory: 0 bytes",
-    "Animation type: object animation",
-    "",
+      "Running Animations:",
+      "Animation \"wave\" (active id: " + Id(*entry) + ", data id: " + Id(wave) + ")",
+      "Sprite-index: 1/3, loop: 1/2",
+      "Owner: lamp (id: " + Id(Owner()) + ", table: Objects)",
+      "Owner: cursor",
+      "active: true, stopped: false, preloaded: false",
+      "Animation size in graphics memory: 0 bytes",
+      "Animation type: object animation",
+      "",
   };
   ASSERT_GE(lines.size(), expected.size());
   EXPECT_EQ(std::vector<wxString>(lines.begin(), lines.begin() + expected.size()), expected);
@@ -581,8 +584,8 @@ TEST_F(ActiveAnimations, TheConsoleListsEachEntryWithItsOwnersAndKind)
   EXPECT_EQ(draws[0].rect, (TRect{10, 20, 22, 48})) << "the size of a picture not loaded before";
   EXPECT_EQ(draws[1].rect, (TRect{10, 276, 22, 48}));
   EXPECT_EQ(lines.Last(), "Invalid Animation");
-  EXPECT_EQ(lines[0], "Animation \"door\" (active id: " + Id(*FindRunningAnimation(door)) + ", data id: " +
-                        Id(door) + ")");
+  EXPECT_EQ(lines[0], "Animation \"door\" (active id: " + Id(*FindRunningAnimation(door)) +
+                          ", data id: " + Id(door) + ")");
 
   TBrindlemarObject hero = fGame.Create(eCharacters, "hero", fGame.GameObject(), GameCharacters);
   TBrindlemarObject suit = fGame.Create(eOutfits, "suit", hero, CharacterOutfits);

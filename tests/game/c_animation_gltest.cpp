@@ -35,8 +35,8 @@ protected:
   void SetUp() override
   {
     REQUIRE_GL_WINDOW();
-    const std::string command = "python3 '" + SourcePath("tests/graphics/make_skinned_gltf.py") + "' '" +
-                                fTemp.Path() + "'";
+    const std::string command =
+        "python3 '" + SourcePath("tests/graphics/make_skinned_gltf.py") + "' '" + fTemp.Path() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     TOglTestSettings settings;
     settings.swap = false;
@@ -109,7 +109,7 @@ TEST_F(ModelAnimation, EntriesShareTheOutfitsModelThroughInstancesUntilTheLastGo
   EXPECT_EQ(twisting->GetCurrentPicture(), nullptr);
   twisting->Draw(1.0f, -1, 270);
   EXPECT_EQ(twisting->GetCurrentPicture(), twisting->GetModelInstance()->GetRenderPicture())
-    << "drawing renders the model into its picture";
+      << "drawing renders the model into its picture";
 
   HideAnimationForAllOwners(bend);
   EXPECT_TRUE(cache->Contains(name));

@@ -77,10 +77,10 @@ TEST_F(Playback, PassesRunInTheReplayDirectionReversedByTheArgument)
     std::vector<int> frames;
   };
   const TCase cases[] = {
-    {0, false, {0, 1, 2, 0, 1, 2}},
-    {0, true, {2, 1, 0, 2, 1, 0}},
-    {1, false, {2, 1, 0, 2, 1, 0}},
-    {1, true, {0, 1, 2, 0, 1, 2}},
+      {0, false, {0, 1, 2, 0, 1, 2}},
+      {0, true, {2, 1, 0, 2, 1, 0}},
+      {1, false, {2, 1, 0, 2, 1, 0}},
+      {1, true, {0, 1, 2, 0, 1, 2}},
   };
   int n = 0;
   for (const TCase& c : cases)
@@ -211,7 +211,7 @@ TEST_F(Playback, ANegativeLoopCountIsLoggedAndPlaysForEver)
   TBrindlemarObject definition = Definition("spin", {.frames = 2, .loops = -2});
   auto animation = Start(definition);
   EXPECT_TRUE(log.Has("Animation \"spin\" (data id: " + std::to_string(definition.GetObjectId()) +
-                        ") has an invalid number of loops (-2).",
+                          ") has an invalid number of loops (-2).",
                       LOG_LEVEL_WARNING));
   EXPECT_EQ(animation->GetInt(ActiveAnimationLoops), 0);
   EXPECT_EQ(Run(*animation, 100, 9, *this).size(), 9u);
@@ -228,13 +228,14 @@ TEST_F(Playback, OutfitOffsetsScaleRoundingHalfAwayFromZeroObjectOffsetsStay)
     TPoint expected;
   };
   const TCase cases[] = {
-    {outfit, OutfitLinkList269, {100 - 4, 200 + 3}},
-    {Owner(), ObjectAnimations, {100 - 7, 200 + 5}},
+      {outfit, OutfitLinkList269, {100 - 4, 200 + 3}},
+      {Owner(), ObjectAnimations, {100 - 7, 200 + 5}},
   };
   int n = 0;
   for (const TCase& c : cases)
   {
-    TBrindlemarObject definition = Definition("pose" + std::to_string(n++), {.frames = 1}, c.parent, c.listField);
+    TBrindlemarObject definition =
+        Definition("pose" + std::to_string(n++), {.frames = 1}, c.parent, c.listField);
     TSpriteList sprites;
     definition.GetSpriteList(AnimationSprites, sprites);
     sprites[0].SetPosition({-7, 5});
