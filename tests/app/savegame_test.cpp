@@ -278,6 +278,9 @@ TEST_F(Savegames, ALoadBringsBackTheRowsAndRebuildsTheRunningGame)
   game.SetBool(GameScreenShaking, true, eSetIfChangedQuietly);
   game.SetInt(GameShakeStrength, 4, eSetIfChangedQuietly);
   RunLuaString("savedNumber = 42; savedTable = {a = 'b', [2] = true}");
+  ASSERT_NE(ShowAnimation(Row(eAnimations, "front"), nullptr, false, 100), nullptr);
+  const int animations = RowCount(eActiveAnimations);
+  ASSERT_GE(animations, 1);
   ASSERT_TRUE(control.SaveGame(1));
   // The rows made for the script globals are gone again.
   EXPECT_EQ(RowCount(eScriptVariables), 0);
@@ -285,7 +288,9 @@ TEST_F(Savegames, ALoadBringsBackTheRowsAndRebuildsTheRunningGame)
 
   // The game goes on and changes.
   ClearRunningActions();
+  ClearRunningAnimations();
   EXPECT_EQ(RowCount(eActiveActions), 0);
+  EXPECT_EQ(RowCount(eActiveAnimations), 0);
   hero->SetPoint(CharacterPosition, {1, 1}, eSetIfChangedQuietly);
   // The shake follows the game's field again.
   control.StopShake();
@@ -295,6 +300,8 @@ TEST_F(Savegames, ALoadBringsBackTheRowsAndRebuildsTheRunningGame)
   EXPECT_FALSE(control.IsLoadingSavegame());
   EXPECT_EQ(RowCount(eActiveActions), actions);
   ASSERT_EQ(GetRunningActions().size(), size_t(actions));
+  EXPECT_EQ(RowCount(eActiveAnimations), animations);
+  EXPECT_EQ(GetRunningAnimations().size(), size_t(animations));
   EXPECT_EQ(hero->GetPoint(CharacterPosition), position);
   EXPECT_TRUE(control.IsShaking());
   EXPECT_TRUE(control.GetScene() == game.GetLink(GameCurrentScene));
