@@ -8,11 +8,14 @@
 #include "data/table_ids.h"
 #include "platform/log.h"
 #include "scripting/lua_host.h"
+#include "support/test_paths.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
 #include <algorithm>
+#include <clocale>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -170,4 +173,25 @@ TEST_F(ScriptVariables, DamagedRowsAreSkipped)
   RestoreLuaGlobals(fGame);
   EXPECT_TRUE(Check("bad == nil"));
   EXPECT_TRUE(Check("type(t) == 'table' and next(t) == nil"));
+}
+
+TEST_F(ScriptVariables, NumbersAreWrittenAndReadInTheCLocale)
+{
+  // A locale whose decimal separator is a comma, built for this test.
+  TTempDir locales;
+  if (std::system(("localedef -i de_DE -f UTF-8 " + locales.File("de_DE.UTF-8") + " 2>/dev/null").c_str()) !=
+      0)
+    GTEST_SKIP() << "localedef could not build de_DE.UTF-8";
+  setenv("LOCPATH", locales.Path().c_str(), 1);
+  ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr);
+  RunLuaString("n = 42.5; inLocale = tostring(n)");
+  SaveClearRestore({"n"});
+  const bool comma = Check("inLocale == '42,5'");
+  const wxString text = Row("n").GetString(ScriptVariableValue);
+  const bool restored = Check("n == 42.5");
+  std::setlocale(LC_NUMERIC, "C");
+  unsetenv("LOCPATH");
+  EXPECT_TRUE(comma);
+  EXPECT_EQ(text, "42.5");
+  EXPECT_TRUE(restored);
 }
