@@ -66,6 +66,9 @@ protected:
   {
     hero->PlaceInScene(hero->GetLink(CharacterCurrentScene), {x, y}, direction);
     hero->SetWalkState(walking ? WALK_STATE_WALKING : WALK_STATE_STANDING);
+    // The hero's bounds are where his animation was drawn last: a frame
+    // draws him there.
+    hero->Paint();
   }
 
   // An update of the view that only restarts its stopwatch.
