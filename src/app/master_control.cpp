@@ -1,6 +1,7 @@
 #include "app/master_control.h"
 
 #include "app/cursor_control.h"
+#include "app/steam_sdk.h"
 #include "data/brindlemar_game.h"
 #include "data/field_ids.h"
 #include "data/table_ids.h"
@@ -60,6 +61,7 @@ TMasterControl::TMasterControl()
   fVideosEnabled = true;
   fSound = new TSoundSFML();
   fFontManager = new TFontManager();
+  fSteam = new TSteamSDK();
   fAtScrollEdge = true;
 }
 
@@ -69,6 +71,7 @@ TMasterControl::~TMasterControl()
   delete fLoadingControl;
   delete fFontManager;
   delete fSound;
+  delete fSteam;
 }
 
 void TMasterControl::HandleSignal(const TMessage& request, TMessage& reply)

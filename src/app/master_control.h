@@ -27,6 +27,7 @@ class TBrindlemarGame;
 class TCursorControl;
 class TFontManager;
 class TSoundInterface;
+class TSteamSDK;
 
 // Button kinds of the mouse operations.
 enum TMouseButtonKind
@@ -128,6 +129,7 @@ public:
   TLoadingControl* GetLoadingControl() const { return fLoadingControl; }
   TSoundInterface* GetSound() const { return fSound; }
   TFontManager* GetFontManager() const { return fFontManager; }
+  TSteamSDK* GetSteam() const { return fSteam; }
   TBrindlemarGame* GetGameData() const { return fGameData; }
   void SetVideosEnabled(bool enabled) { fVideosEnabled = enabled; }
   bool AreVideosEnabled() const { return fVideosEnabled; }
@@ -181,6 +183,7 @@ private:
   TLoadingControl* fLoadingControl = nullptr;
   TSoundInterface* fSound = nullptr;
   TFontManager* fFontManager = nullptr;
+  TSteamSDK* fSteam = nullptr;
   TLoadingScreenInfo fLoadingDescription;
   bool fQuitRequested = false;
   bool fDiscardClick = false;

@@ -6,6 +6,7 @@
 
 #include "scripting/command_history.h"
 #include "scripting/lua_host.h"
+#include "scripting/player_commands.h"
 
 #include <lauxlib.h>
 #include <lua.h>
@@ -85,6 +86,8 @@ int RunScriptCommand(lua_State* state, const char* name, std::unique_ptr<TComman
 void RegisterPlayerCommands(TBrindlemar* game, const wxString& configFolder)
 {
   StartScripting(game, configFolder);
+  if (lua_State* state = GetLuaState(); state != nullptr)
+    RegisterPlayerCommandList(state);
   RecordStartupLuaGlobals();
 }
 
