@@ -838,57 +838,12 @@ void TGameControl::RepeatMouseMove()
 
 // ---- Texts ----
 
-void TGameControl::UpdateTexts()
-{
-  for (THText* text : fBackgroundTexts)
-    if (text->IsRunning())
-      text->Update();
-  if (fBlockingText != nullptr && fBlockingText->IsRunning())
-  {
-    fBlockingText->Update();
-    if (!fBlockingText->IsRunning())
-      EndCurrentText();
-  }
-}
-
-void TGameControl::EndCurrentText()
-{
-  if (fBlockingText == nullptr)
-    return;
-  delete fBlockingText;
-  fBlockingText = nullptr;
-  if (fGameData != nullptr)
-  {
-    TBrindlemarObject game = fGameData->GetGameObject();
-    game.SetLinkIfChanged(GameCurrentText, TBrindlemarObject());
-  }
-}
-
 void TGameControl::SetBlockingText(THText* text)
 {
   if (text == fBlockingText)
     return;
   delete fBlockingText;
   fBlockingText = text;
-}
-
-void TGameControl::DeleteAllTexts()
-{
-  std::vector<THText*> texts;
-  texts.swap(fBackgroundTexts);
-  for (THText* text : texts)
-  {
-    text->Stop();
-    delete text;
-  }
-  texts.clear();
-  texts.swap(fObjectTexts);
-  for (THText* text : texts)
-  {
-    text->Stop();
-    delete text;
-  }
-  EndCurrentText();
 }
 
 // ---- Interface panels and the current character ----
@@ -1103,6 +1058,7 @@ void TGameControl::ResetInteraction()
     TBrindlemarObject game = fGameData->GetGameObject();
     game.ClearLink(GameSavedObject, true);
   }
+  GetCursorTarget().DropUsedItem(true);
   if (fEnteredInterfaces)
     fEnteredInterfaces->clear();
 }
@@ -1123,18 +1079,6 @@ void TGameControl::FinishAllWalks()
 {
   for (TGCharacter* character : fCharacters)
     character->FinishWalkImmediately();
-}
-
-bool TGameControl::IsInputFree() const
-{
-  const bool textRuns = fBlockingText != nullptr && fBlockingText->IsRunning();
-  return !textRuns && fDialog.IsInvalid();
-}
-
-bool TGameControl::IsCharacterSpeaking(const TBrindlemarObject& character) const
-{
-  (void)character;
-  return false;
 }
 
 TGCharacter* TGameControl::FindCharacterOrCurrent(const TBrindlemarObject& object) const

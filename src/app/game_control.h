@@ -162,51 +162,85 @@ public:
   // Pixels per millisecond: GameScrollSpeed / 1000.
   float GetScrollSpeed() const { return fScrollSpeed; }
 
-  // ---- Texts, dialog, interface panels, current character ----
-  // 7. of the update: the running texts advance; an ended blocking text
-  // goes.
-  virtual void UpdateTexts();
-  void DeleteAllTexts();
+  // ---- Texts and the dialog (game_control_texts.cpp) ----
+  // Shows the Texts row as the blocking text spoken by the speaker (or
+  // none); the int parameter (the alignment), the handle parameter (a Fonts
+  // row) and the position go to the text unchanged. The speaker's first
+  // background text ends and the previous blocking text goes first. While
+  // the new text runs, GameCurrentText links its ActiveTexts row (notified);
+  // a text that does not run is deleted at once.
+  void ShowSpeechText(const TBrindlemarObject& text, TGCharacter* speaker, int intParameter,
+                      const TBrindlemarObject& handleParameter, const TPoint& position);
+  // Appends a background text (kept until the paint after it ends); nothing
+  // when the speaker already speaks (IsCharacterSpeaking).
+  void ShowBackgroundText(const TBrindlemarObject& text, TGCharacter* speaker, int intParameter,
+                          const TBrindlemarObject& handleParameter, const TPoint& position);
+  // Shows the Texts row attached to the object (a data object): it replaces
+  // the object's text (RemoveObjectText) and goes to the object's managed
+  // object when one is found.
+  void ShowObjectText(const TBrindlemarObject& text, const TBrindlemarObject& object, int intParameter,
+                      const TBrindlemarObject& handleParameter, const TPoint& position);
+  // Ends and deletes the first background text that shows the Texts row,
+  // then ends the blocking text when it shows the row.
+  void RemoveShownText(const TBrindlemarObject& text);
+  // Deletes the first object text attached to the object; it goes without
+  // its end notice ("textStopped"), as a replaced text.
+  void RemoveObjectText(const TBrindlemarObject& object);
+  // Deletes the blocking text; GameCurrentText cleared (notified).
   void EndCurrentText();
+  // A blocking text exists, shows the Texts row and runs.
+  bool IsBlockingTextOf(const TBrindlemarObject& text) const;
+  // 7. of the update: the running background texts advance (ended ones
+  // stay until the next paint); the running blocking text advances and goes
+  // when it ended.
+  virtual void UpdateTexts();
+  // After a scene change: every object text whose object (an Objects row)
+  // is in the new scene is given to that object.
+  void ReattachObjectTexts();
+  // Ends and deletes every background and object text, then the blocking
+  // text.
+  void DeleteAllTexts();
+  // False while a blocking text runs or a dialog runs.
+  bool IsInputFree() const;
+  // Whether the running blocking text or a background text is spoken by
+  // the character (a Characters row).
+  bool IsCharacterSpeaking(const TBrindlemarObject& character) const;
+  // Shows the dialog (a Dialogs row) with the current character's dialog
+  // cursor (CharacterLink283) and links it in GameCurrentDialog (notified);
+  // nothing while a dialog runs.
+  void StartDialog(const TBrindlemarObject& dialog);
+  // Clears the dialog display and GameCurrentDialog (notified); the active
+  // command's cursor comes back.
+  void EndDialog();
+  const std::vector<THText*>& GetBackgroundTexts() const { return fBackgroundTexts; }
+  const std::vector<THText*>& GetObjectTexts() const { return fObjectTexts; }
+
+  // ---- Interface panels and the current character ----
+  // One panel per interface of game field 662, in list order.
   void CreateInterfaces();
+  // Every character rebuilds its list of interface panels.
   void RefreshCharacterInterfaces();
+  // The shown panels become the current character's: panels it does not
+  // list are hidden, its own are refreshed.
   void UpdateShownInterfaces();
+  // The active command of the current character's first panel that has one
+  // goes to the character (field 517), or to GameActiveCommand when the
+  // character has it already.
   void SyncActiveCommand();
-  // Lays out the shown panels and the scene's visible area.
+  // Lays out the shown panels (top, bottom, left, right, absolute, at the
+  // mouse) and gives the scene the rest of the game area; with moving, the
+  // panel (kind 5) follows the mouse. Nothing is laid out for a panel that
+  // is not shown, while a menu is shown or GameInterfacesHidden is set.
   void ArrangeInterfaces(bool moving, THInterface* panel);
-  // Makes the character current and shows its scene (or the given one).
+  // Makes the character current and shows its scene (or the given one);
+  // in the shown scene only the panels are laid out and the view scrolls.
   void SetCurrentCharacter(const TBrindlemarObject& character, bool show, const TBrindlemarObject& scene);
-  // Forgets the object under the cursor, the used item and the saved
-  // object.
+  // Forgets the object under the cursor, the used item, the saved object
+  // and the entered panels.
   void ResetInteraction();
   // Puts every walking character at the end of its path at once (no
   // stored interaction runs).
   void FinishAllWalks();
-  // False while a blocking text runs or a dialog runs.
-  bool IsInputFree() const;
-  // Whether the running blocking text or a background text is spoken by
-  // the character (a Characters row); texts do not know their speaker
-  // yet: false.
-  bool IsCharacterSpeaking(const TBrindlemarObject& character) const;
-  // Ends the first background text that shows the Texts row, and the
-  // blocking text when it shows it; texts do not know their rows yet:
-  // nothing.
-  void RemoveShownText(const TBrindlemarObject& text) { (void)text; }
-  // Shows the Texts row as a blocking text spoken by the character (or
-  // none) with the int and handle parameters at the position; the texts'
-  // display is not built yet: nothing.
-  void ShowSpeechText(const TBrindlemarObject& text, TGCharacter* speaker, int intParameter,
-                      const TBrindlemarObject& handleParameter, const TPoint& position)
-  {
-    (void)text, (void)speaker, (void)intParameter, (void)handleParameter, (void)position;
-  }
-  // Starts the dialog (a Dialogs row) and ends the running one; for now the
-  // dialog display only keeps the running dialog.
-  void StartDialog(const TBrindlemarObject& dialog) { static_cast<TBrindlemarObject&>(fDialog) = dialog; }
-  void EndDialog() { static_cast<TBrindlemarObject&>(fDialog) = TBrindlemarObject(); }
-  // After a scene change the texts attached to objects go to the new
-  // objects; no object texts are shown yet.
-  void ReattachObjectTexts() {}
 
   // ---- Savegames (app/savegame.cpp) ----
   // number >= 0 saves bookmark number; -1 the menu scene's selected slot (a
