@@ -239,11 +239,14 @@ TBrindlemarObject& TTable::CreateObject(TBrindlemarObject& created, const TBrind
     index = parent.GetMaxIndexInList(parentFieldId) + 1;
   auto registered = std::make_unique<TBrindlemarObject>(fNextObjectId, index, fTableId, fOwner, fTypeGroup);
   ++fNextObjectId;
-  registered->SetParent(parent, parentFieldId);
   TBrindlemarObject* row = registered.get();
   fRows.push_back(std::move(registered));
   if (fNameIndexBuilt)
     AddPendingRow(row);
+  // The row is in the table before it is linked: where the parent's link
+  // owned another row, replacing it deletes that row and then checks that
+  // the new target still exists.
+  row->SetParent(parent, parentFieldId);
   // The callback works on a copy: it may create rows (and even delete this
   // one) without invalidating what we hold.
   TBrindlemarObject copy(row);

@@ -608,3 +608,17 @@ TEST(ReplaceBreakTags, ReplacesEveryOccurrence)
     EXPECT_EQ(ReplaceBreakTags(c.text, c.search, c.replacement), c.expected) << c.text;
   EXPECT_EQ(ReplaceBreakTags(wxString::FromUTF8("ä<br>ö"), "<br>", "<br/>"), wxString::FromUTF8("ä<br/>ö"));
 }
+
+// A new row created under a single owned link that already owns a row takes
+// the link over; the row it replaces is deleted.
+TEST_F(BrindlemarGameTest, NewRowUnderAnOwnedLinkReplacesTheOldOne)
+{
+  TBrindlemarObject dialog = Create(eDialogs);
+  TBrindlemarObject part = Create(eDialogParts, dialog, DialogPartList);
+  TBrindlemarObject first = Create(eActions, part, DialogPartAction);
+  ASSERT_EQ(part.GetLink(DialogPartAction), first);
+  TBrindlemarObject second = Create(eActions, part, DialogPartAction);
+  EXPECT_EQ(part.GetLink(DialogPartAction), second);
+  EXPECT_FALSE(second.IsInvalid());
+  EXPECT_TRUE(first.IsInvalid());
+}
