@@ -5,10 +5,13 @@
 #include "scripting/player_commands.h"
 
 #include "app/h_game_control.h"
+#include "data/brindlemar_game.h"
+#include "data/field_ids.h"
 #include "mmedialib/sound_interface.h"
 #include "platform/log.h"
 #include "scripting/command.h"
 #include "scripting/lua_host.h"
+#include "support/graphics/recording_graphics.h"
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +50,13 @@ const char* const COMMAND_NAMES[] = {"getObject",
                                      "setSteamAchievement",
                                      "startDefaultBrowser",
                                      "getProperty"};
+
+// A renderer whose viewport a test sets.
+class TViewportGraphics : public TRecordingGraphics
+{
+public:
+  void SetTestViewport(const TRect& viewport) { fViewport = viewport; }
+};
 
 class PlayerCommands : public testing::Test
 {
@@ -162,6 +172,25 @@ TEST_F(PlayerCommands, HandlersAndHooksAreAcceptedByTheirExactNames)
   EXPECT_EQ(Try("registerHookFunction('setTextPosition', '')"), "ok");
   EXPECT_EQ(Try("registerHookFunction('getActionText', '')"), "ok");
   EXPECT_EQ(Eval("select('#', registerHookFunction('getActionText', ''))"), "0");
+}
+
+TEST_F(PlayerCommands, CursorPositionsMapThroughTheViewport)
+{
+  TViewportGraphics renderer;
+  TGraphicsInterface::SetRenderer(&renderer);
+  renderer.SetTestViewport({0, 60, 1280, 960});
+  fControl.GetGameData()->GetGameObject().SetPoint(GameSize, {640, 480}, 2);
+  TPoint screen;
+  ASSERT_TRUE(ToScreen({320, 240}, screen));
+  EXPECT_EQ(screen.x, 640);
+  EXPECT_EQ(screen.y, 540);
+  // Truncated toward zero after the scaling.
+  renderer.SetTestViewport({5, 0, 1000, 700});
+  ASSERT_TRUE(ToScreen({1, 1}, screen));
+  EXPECT_EQ(screen.x, 6);
+  EXPECT_EQ(screen.y, 1);
+  TGraphicsInterface::SetRenderer(nullptr);
+  EXPECT_FALSE(ToScreen({1, 1}, screen));
 }
 
 TEST_F(PlayerCommands, TheBrowserGetsTheAddressAsOneArgumentUnexecuted)
