@@ -129,7 +129,8 @@ void RunScrollToObject(TActionRun& run)
 void RunScrollToPosition(TActionRun& run)
 {
   const TBrindlemarObject& part = run.Part();
-  GameRow(run).SetPoint(GameScrollTarget, {part.GetInt(ActionPartIntA), part.GetInt(ActionPartIntB)}, eSetAlways);
+  GameRow(run).SetPoint(GameScrollTarget, {part.GetInt(ActionPartIntA), part.GetInt(ActionPartIntB)},
+                        eSetAlways);
 }
 
 void RunSetScrollCharacter(TActionRun& run)

@@ -100,8 +100,8 @@ void RunIfCharacterInScene(TActionRun& run)
   const TBrindlemarObject& part = run.Part();
   TGameControl* control = GetGameControl();
   TBrindlemarObject character;
-  if (const TGCharacter* found = control != nullptr ? control->FindCharacterOrCurrent(part.GetLink(ActionPartLinkA))
-                                                     : nullptr)
+  if (const TGCharacter* found =
+          control != nullptr ? control->FindCharacterOrCurrent(part.GetLink(ActionPartLinkA)) : nullptr)
     character = *found;
   TBrindlemarObject scene = part.GetLink(ActionPartLinkB);
   if (scene.IsInvalid() && control != nullptr)
@@ -123,7 +123,8 @@ void RunIfActiveCommand(TActionRun& run)
 void RunIfCurrentObject(TActionRun& run)
 {
   TGameControl* control = GetGameControl();
-  const TBrindlemarObject object = control != nullptr ? control->GetCursorTarget().GetObject() : TBrindlemarObject();
+  const TBrindlemarObject object =
+      control != nullptr ? control->GetCursorTarget().GetObject() : TBrindlemarObject();
   const bool isObject = !object.IsInvalid() && object.GetTableId() == eObjects;
   bool condition = true;
   switch (run.Part().GetInt(ActionPartIntA))
@@ -189,9 +190,10 @@ void RunSetValue(TActionRun& run)
   TBrindlemarObject value = part.GetLink(ActionPartLinkA);
   if (value.IsInvalid())
   {
-    wxLogWarning("Value '%s' in 'Set value' action part of action '%s' (data id: %d) cannot be set because it is "
-                 "empty",
-                 value.GetName(), run.action.GetDefinition().GetName(), run.action.GetDataId());
+    wxLogWarning(
+        "Value '%s' in 'Set value' action part of action '%s' (data id: %d) cannot be set because it is "
+        "empty",
+        value.GetName(), run.action.GetDefinition().GetName(), run.action.GetDataId());
     return;
   }
   // Computed in 64 bits and stored wrapped to 32 bits, so an overflow
