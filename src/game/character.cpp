@@ -685,6 +685,35 @@ void THCharacter::MoveToScene(const TBrindlemarObject& previousScene)
     control->GetScene().SetCharacterToScene(*this, scene, point);
 }
 
+void THCharacter::OnInterfacesChanged()
+{
+  RefreshInterfaces();
+  TGameControl* control = GetGameControl();
+  if (control == nullptr)
+    return;
+  control->UpdateShownInterfaces();
+  // The active command stays when it belongs to one of the character's
+  // panels; otherwise the first panel with an active command sets it again,
+  // so that the game takes it up.
+  const TBrindlemarObject parent = GetLink(CharacterActiveCommand).GetParent();
+  const std::vector<THInterface*> panels = GetInterfaces();
+  const bool own =
+      !parent.IsInvalid() &&
+      std::any_of(panels.begin(), panels.end(),
+                  [&](THInterface* panel) { return *static_cast<TBrindlemarObject*>(panel) == parent; });
+  if (!own)
+    for (THInterface* panel : panels)
+    {
+      const TBrindlemarObject command = panel->GetLink(InterfaceActiveCommand);
+      if (command.IsInvalid())
+        continue;
+      panel->ClearLink(InterfaceActiveCommand, false);
+      panel->SetLink(InterfaceActiveCommand, command, true);
+      break;
+    }
+  control->ArrangeInterfaces(false, nullptr);
+}
+
 void THCharacter::OnFieldChanged(int, int fieldId, TBrindlemarObject* previous)
 {
   switch (fieldId)
@@ -785,6 +814,9 @@ void THCharacter::OnFieldChanged(int, int fieldId, TBrindlemarObject* previous)
         panel->SetItems(items);
     }
     break;
+  case CharacterInterfaces:
+    OnInterfacesChanged();
+    break;
   default:
     break;
   }
@@ -822,6 +854,10 @@ void TGCharacter::RestoreState()
   SetAlpha(float(GetInt(CharacterVisibility)) / 100.0f);
   fFadeTimer.Restart();
   FadeTo(GetInt(CharacterTargetVisibility), GetInt(CharacterFadeTime));
+  TBrindlemarObjectList items;
+  GetLinkList(CharacterItems, 0, items);
+  for (THInterface* panel : fInterfaces)
+    panel->SetItems(items);
   RestartIdleTimer();
 }
 

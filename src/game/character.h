@@ -353,6 +353,11 @@ private:
   // the scene object, at the first scene object's character position when
   // the scene has objects, else where it stands.
   void MoveToScene(const TBrindlemarObject& previousScene);
+  // The reaction to field 585: the panels are found again, the game shows
+  // those of the current character, an active command of a panel is set
+  // again unless the character's command (field 517) belongs to one of its
+  // panels, and the panels are laid out.
+  void OnInterfacesChanged();
 
   // The outfit row the listener is registered on (field 276).
   TBrindlemarObject fListenedOutfit;

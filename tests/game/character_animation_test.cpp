@@ -9,6 +9,7 @@
 #include "game/animation_test_game.h"
 #include "game/g_animation.h"
 #include "scene/interaction_event.h"
+#include "scene/interface.h"
 
 #include <gtest/gtest.h>
 
@@ -392,4 +393,32 @@ TEST_F(CharacterAnimation, AnArrivingCharacterRunsTheStoredInteraction)
   EXPECT_FALSE(hero->IsWalking());
   EXPECT_EQ(hero->GetPosition(), (TPoint{300, 200}));
   EXPECT_TRUE(fGame.RunningActions().empty());
+}
+
+TEST_F(CharacterAnimation, PanelsFollowTheirFieldAndTakeTheItemsAfterALoad)
+{
+  TGameControl& control = fGame.Control();
+  const TBrindlemarObject pockets = fGame.Create(eInterfaces, "pockets", fGame.GameObject(), GameInterfaces);
+  control.CreateInterfaces();
+  TBrindlemarObject row = fGame.Create(eCharacters, "hero", fGame.GameObject(), GameCharacters);
+  auto* hero = new THCharacter(row, fScene);
+  control.GetCharacters().push_back(hero);
+  hero->Initialize();
+  hero->PlaceInScene(fScene, {100, 100}, 270);
+  control.SetCurrentCharacter(row, false, fScene);
+  EXPECT_TRUE(hero->GetInterfaces().empty());
+
+  TBrindlemarObjectList panels;
+  panels.Add(pockets);
+  row.SetLinkList(CharacterInterfaces, panels, true);
+  ASSERT_EQ(hero->GetInterfaces().size(), 1u);
+  THInterface* panel = hero->GetInterfaces()[0];
+  EXPECT_TRUE(*static_cast<TBrindlemarObject*>(panel) == pockets);
+
+  // A savegame's items reach the panels when the character is restored.
+  row.SetLink(CharacterItems, fGame.Create(eObjects, "key", fGame.GameObject(), GameObjects), false);
+  row.SetLink(CharacterItems, fGame.Create(eObjects, "coin", fGame.GameObject(), GameObjects), false);
+  EXPECT_EQ(panel->GetItemCount(), 0u);
+  hero->RestoreState();
+  EXPECT_EQ(panel->GetItemCount(), 2u);
 }
