@@ -9,6 +9,7 @@
 #pragma once
 
 #include "data/event_handler_interface.h"
+#include "scene/condition_watch.h"
 #include "scene/m_button.h"
 
 class TGInterface;
@@ -27,19 +28,16 @@ public:
   // under the cursor again; 543: the new condition is watched instead.
   void OnFieldChanged(int kind, int fieldId, TBrindlemarObject* object) override;
 
-  // Registers on every value condition reachable from the condition; path
-  // holds the combined conditions on the way down. A cycle is logged as
-  // "Condition '%s' (id: %d) has a cyclic reference: %s" and that branch is
-  // left; the other branch is still followed.
-  void WatchCondition(const TBrindlemarObject& condition, TBrindlemarObjectList& path);
-  void UnwatchConditions();
-  const TBrindlemarObjectList& GetWatchedConditions() const { return fWatchedConditions; }
+  // The value conditions the button's condition depends on, each listened
+  // to; a cyclic reference is logged and that branch left.
+  void UnwatchConditions() { fConditionWatch.Clear(); }
+  const TBrindlemarObjectList& GetWatchedConditions() const { return fConditionWatch.GetWatched(); }
 
   TGInterface* GetInterface() const { return fInterface; }
 
 private:
   void WatchOwnCondition();
 
-  TBrindlemarObjectList fWatchedConditions;
+  TConditionWatch fConditionWatch{this};
   TGInterface* fInterface = nullptr;
 };

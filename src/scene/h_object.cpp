@@ -24,50 +24,7 @@ THObject::~THObject()
 
 void THObject::WatchOwnCondition()
 {
-  const TBrindlemarObject condition = GetLink(ObjectCondition);
-  if (condition.IsInvalid())
-    return;
-  TBrindlemarObjectList path;
-  WatchCondition(condition, path);
-}
-
-void THObject::WatchCondition(const TBrindlemarObject& condition, TBrindlemarObjectList& path)
-{
-  if (condition.GetBool(ConditionIsValue))
-  {
-    TBrindlemarObject watched = condition;
-    watched.AddEventHandler(this, CHANGE_KIND_FIELD);
-    fWatchedConditions.Add(condition);
-    return;
-  }
-  for (const TBrindlemarObject& entry : path)
-  {
-    if (entry == condition)
-    {
-      wxString chain;
-      for (const TBrindlemarObject& link : path)
-        chain += wxString::Format("'%s' (id: %d) - ", link.GetName(), link.GetObjectId());
-      chain += wxString::Format("'%s' (id: %d)", condition.GetName(), condition.GetObjectId());
-      wxLogWarning("Condition '%s' (id: %d) has a cyclic reference: %s", path[0].GetName(),
-                   path[0].GetObjectId(), chain);
-      return;
-    }
-  }
-  path.Add(condition);
-  for (int operandField : {ConditionFirstOperand, ConditionSecondOperand})
-  {
-    const TBrindlemarObject operand = condition.GetLink(operandField);
-    if (!operand.IsInvalid())
-      WatchCondition(operand, path);
-  }
-  path.RemoveLast();
-}
-
-void THObject::UnwatchConditions()
-{
-  for (TBrindlemarObject& condition : fWatchedConditions)
-    condition.RemoveEventHandler(this);
-  fWatchedConditions.Clear();
+  fConditionWatch.Watch(GetLink(ObjectCondition));
 }
 
 void THObject::UpdateVisibility()

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "data/event_handler_interface.h"
+#include "scene/condition_watch.h"
 #include "scene/g_object.h"
 
 class THObject : public TGObject, public TEventHandlerInterface
@@ -19,17 +20,14 @@ public:
   // factors stored back as 0).
   void OnFieldChanged(int kind, int fieldId, TBrindlemarObject* object) override;
 
-  // Registers on every value condition reachable from the condition;
-  // path holds the combined conditions on the way down. A cycle is logged
-  // as "Condition '%s' (id: %d) has a cyclic reference: %s" and that branch
-  // is left.
-  void WatchCondition(const TBrindlemarObject& condition, TBrindlemarObjectList& path);
-  void UnwatchConditions();
-  const TBrindlemarObjectList& GetWatchedConditions() const { return fWatchedConditions; }
+  // The value conditions the visibility condition depends on (field 169),
+  // each listened to; a cyclic reference is logged and that branch left.
+  void UnwatchConditions() { fConditionWatch.Clear(); }
+  const TBrindlemarObjectList& GetWatchedConditions() const { return fConditionWatch.GetWatched(); }
 
 private:
   void WatchOwnCondition();
   void UpdateVisibility();
 
-  TBrindlemarObjectList fWatchedConditions;
+  TConditionWatch fConditionWatch{this};
 };
