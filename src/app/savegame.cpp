@@ -151,7 +151,11 @@ void TGameControl::RestoreAfterLoad()
   // 1. to 4.
   GetMenuStopwatch().Restart();
   fScrollSpeed = float(game.GetInt(GameScrollSpeed)) / 1000.0f;
+  // Ending the texts of the game before the load clears the current-text
+  // link, which now belongs to the loaded game: it is set back.
+  const TBrindlemarObject currentText = game.GetLink(GameCurrentText);
   DeleteAllTexts();
+  game.SetLinkIfChanged(GameCurrentText, currentText);
   fCurrentCharacter = FindCharacterOrCurrent(game.GetLink(GameCurrentCharacter));
   const TBrindlemarObject scene = game.GetLink(GameCurrentScene);
   // 5. and 6.
@@ -162,7 +166,6 @@ void TGameControl::RestoreAfterLoad()
   // 7. The displayed texts from their rows.
   TBrindlemarObjectList rows;
   fGameData->GetObjects(eActiveTexts, rows, false);
-  const TBrindlemarObject currentText = game.GetLink(GameCurrentText);
   for (const TBrindlemarObject& row : rows)
   {
     const TBrindlemarObject definition = row.GetLink(ActiveTextDefinition);
@@ -170,8 +173,11 @@ void TGameControl::RestoreAfterLoad()
       continue;
     THText* text = new THText(row);
     text->RestoreAfterLoad();
+    // Field 684 links the speaker of a spoken text as well as the owner
+    // object of an object text: a character there is a speaker, and its
+    // text is the blocking or a background text like one without an owner.
     const TBrindlemarObject owner = row.GetLink(ActiveTextOwner);
-    if (owner.IsInvalid())
+    if (owner.IsInvalid() || owner.GetTableId() == eCharacters)
     {
       if (row == currentText)
         SetBlockingText(text);

@@ -6,6 +6,7 @@
 #include "app/savegame_files.h"
 
 #include "data/brindlemar_game.h"
+#include "data/current_language.h"
 #include "data/field_ids.h"
 #include "data/table_ids.h"
 #include "data/tt_scene.h"
@@ -18,6 +19,7 @@
 #include "game/running_actions.h"
 #include "graphics/picture_io.h"
 #include "platform/log.h"
+#include "scene/text.h"
 #include "scripting/lua_host.h"
 #include "support/app/sample_game_copy.h"
 #include "support/graphics/font_fixtures.h"
@@ -485,4 +487,35 @@ TEST_F(Savegames, PaintingTriesTheEmptyPasswordAndAMissingFileOnce)
   EXPECT_GT(lines, 0u);
   missing.Paint();
   EXPECT_EQ(log.GetLines().size(), lines);
+}
+
+// A spoken text keeps its speaker in the owner field: after a load it is the
+// blocking text again, not a text of an object.
+TEST_F(Savegames, ASpeechRunningInASavegameComesBackAsTheBlockingText)
+{
+  ASSERT_TRUE(Start());
+  TGCharacter* hero = control.GetCurrentCharacter();
+  ASSERT_NE(hero, nullptr);
+  TBrindlemarObject text;
+  control.GetGameData()->CreateObject(text, eTexts, TBrindlemarObject(), -1);
+  TBrindlemarObjectList languages;
+  text.GetLinkList(TextLanguageList, 0, languages);
+  TBrindlemarObjectList gameLanguages;
+  Game().GetLinkList(GameLanguages, 0, gameLanguages);
+  ASSERT_FALSE(gameLanguages.empty());
+  SetCurrentLanguage(gameLanguages[0]);
+  for (TBrindlemarObject& language : languages)
+  {
+    language.SetLink(TextLanguageLanguage, gameLanguages[0], false);
+    language.SetString(TextLanguageText, "Hello there", eSetIfChangedQuietly);
+  }
+  control.ShowSpeechText(text, hero, 0, TBrindlemarObject(), {0, 0});
+  ASSERT_NE(control.GetBlockingText(), nullptr);
+  ASSERT_TRUE(control.SaveGame(1));
+
+  ASSERT_TRUE(control.LoadGameByNumber(1));
+  ASSERT_NE(control.GetBlockingText(), nullptr);
+  EXPECT_TRUE(control.GetBlockingText()->IsRunning());
+  EXPECT_TRUE(control.GetObjectTexts().empty());
+  ResetCurrentLanguage();
 }
