@@ -172,7 +172,10 @@ bool TMSavegame::WriteFile(TBufferedProjectFileWriter& writer, const TPictureMEM
   const wxFileName target = GetFileName();
   if (written && !wxDirExists(target.GetPath()))
     wxFileName::Mkdir(target.GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-  written = written && container.Compose(target, GetSavegamePassword());
+  // Renamed over the previous file without waiting for the disk: a killed
+  // player leaves the old or the new savegame whole either way, and the
+  // wait would be most of the save's time.
+  written = written && container.Compose(target, GetSavegamePassword(), false);
   if (!written)
   {
     wxLogWarning("SaveGame: Write to disk failed");

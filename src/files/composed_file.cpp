@@ -275,7 +275,7 @@ bool TComposedFile::PatchPNGHeader(TFile& output, TComposedFileEntry& entry,
   return written;
 }
 
-bool TComposedFile::Compose(const wxFileName& path, const wxString& password)
+bool TComposedFile::Compose(const wxFileName& path, const wxString& password, bool sync)
 {
   wxFileName target(path);
   if (fKind != CONTAINER_SAVEGAME)
@@ -301,7 +301,11 @@ bool TComposedFile::Compose(const wxFileName& path, const wxString& password)
 
   const uint32_t count = uint32_t(fEntries.size());
   const int32_t directorySize = int32_t(count) * kRecordSize + kDirectoryFrame;
+  // Both buffers get their exact size: a buffer that grows takes megabytes
+  // at once.
   TMemoryBuffer header;
+  if (!header.Reserve(uint32_t(kHeaderSize + directorySize)))
+    return false;
   header.Append(kMagic, 4);
   header.AppendUInt32BE(count);
   uint8_t* placeholder = header.Extend(size_t(directorySize));
@@ -355,6 +359,8 @@ bool TComposedFile::Compose(const wxFileName& path, const wxString& password)
   }
 
   TMemoryBuffer directory;
+  if (!directory.Reserve(uint32_t(directorySize)))
+    return false;
   directory.Append("HDR", 3);
   for (const TComposedFileEntry& entry : fEntries)
   {
@@ -367,7 +373,7 @@ bool TComposedFile::Compose(const wxFileName& path, const wxString& password)
   directory.Encrypt(password);
   output.Seek(kHeaderSize, 0);
   output.WriteBuffer(directory, false);
-  if (directory.GetLength() != uint32_t(directorySize) || !output.Commit())
+  if (directory.GetLength() != uint32_t(directorySize) || !output.Commit(sync))
   {
     wxLogError("Failed to write composed file '%s'.", targetPath);
     return false;

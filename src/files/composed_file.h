@@ -95,7 +95,10 @@ public:
   // for kind g) into a new file beside the target that replaces it only when
   // everything was written; any failure gives false and leaves the previous
   // file untouched. Buffer entries are compressed and scrambled in place.
-  bool Compose(const wxFileName& path, const wxString& password);
+  // With sync false the new file is not forced to the disk before the
+  // rename: a killed process still leaves the old or the new file whole,
+  // only a crash of the system may lose the new one.
+  bool Compose(const wxFileName& path, const wxString& password, bool sync = true);
 
   const wxFileName& GetPath() const { return fPath; }
   const wxString& GetPassword() const { return fPassword; }

@@ -151,17 +151,20 @@ bool TFile::CreateExclusive(const wxFileName& path)
   return true;
 }
 
-bool TFile::Commit()
+bool TFile::Commit(bool sync)
 {
   if (fMode != MODE_WRITE)
     return false;
-  const bool closed = FlushAndClose(fStream.Detach());
+  const bool closed = FlushAndClose(fStream.Detach(), sync);
   bool ok = closed && !fWriteFailed;
   if (fPendingCommit)
   {
     const wxString written = fTempPath.empty() ? fPath.GetFullPath() : fTempPath;
+    // Without the sync the names are exchanged: a plain rename over the
+    // previous file would wait for the new one's data to be written out.
     if (ok && !fTempPath.empty())
-      ok = ReplaceFile(fTempPath, fPath.GetFullPath());
+      ok = sync ? ReplaceFile(fTempPath, fPath.GetFullPath())
+                : ReplaceFileUnsynced(fTempPath, fPath.GetFullPath());
     if (!ok)
       RemoveFile(written);
   }

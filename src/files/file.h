@@ -65,10 +65,11 @@ public:
   // Creates a new file exclusively (fails when anything exists at the path,
   // links are not followed), mode 0600; Close without Commit removes it.
   bool CreateExclusive(const wxFileName& path);
-  // Ends writing: flushes, syncs and closes; a replacement is renamed over
-  // its target. False, with the new file removed (for the two kinds above),
-  // when any write failed or the file could not be completed.
-  bool Commit();
+  // Ends writing: flushes, syncs (unless sync is false) and closes; a
+  // replacement is renamed over its target. False, with the new file removed
+  // (for the two kinds above), when any write failed or the file could not
+  // be completed.
+  bool Commit(bool sync = true);
   void Close();
 
   // Origin 0: position = offset; 1: position += offset; 2: position =

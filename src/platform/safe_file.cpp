@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <random>
 
 #include <fcntl.h>
@@ -96,12 +97,12 @@ std::FILE* CreateFileBeside(const wxString& target, wxString& tempPath)
   return nullptr;
 }
 
-bool FlushAndClose(std::FILE* stream)
+bool FlushAndClose(std::FILE* stream, bool sync)
 {
   if (stream == nullptr)
     return false;
   bool ok = std::fflush(stream) == 0 && !std::ferror(stream);
-  if (ok)
+  if (ok && sync)
     ok = ::fsync(::fileno(stream)) == 0;
   if (std::fclose(stream) != 0)
     ok = false;
@@ -111,6 +112,20 @@ bool FlushAndClose(std::FILE* stream)
 bool ReplaceFile(const wxString& from, const wxString& to)
 {
   return ::rename(from.fn_str(), to.fn_str()) == 0;
+}
+
+bool ReplaceFileUnsynced(const wxString& from, const wxString& to)
+{
+  // Only a regular file is exchanged: anything else at to makes the plain
+  // rename fail as it should.
+  struct stat info;
+  if (::lstat(to.fn_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+      ::renameat2(AT_FDCWD, from.fn_str(), AT_FDCWD, to.fn_str(), RENAME_EXCHANGE) == 0)
+  {
+    ::unlink(from.fn_str());
+    return true;
+  }
+  return ReplaceFile(from, to);
 }
 
 bool RemoveFile(const wxString& path)

@@ -436,3 +436,28 @@ TEST_F(ComposedFileTest, FailedComposeKeepsThePreviousFile)
   EXPECT_FALSE(container.Compose(Path(fDir.File("no/such/save.dat")), "pw"));
   EXPECT_TRUE(log.GetTexts().empty());
 }
+
+// Composed without the sync (savegames), the container is the same and
+// replaces the previous file whole, leaving no temporary file behind.
+TEST_F(ComposedFileTest, AnUnsyncedComposeWritesTheSameContainer)
+{
+  const std::string synced = fDir.File("synced.dat");
+  const std::string unsynced = fDir.File("unsynced.dat");
+  ComposeContainer(fDir.Path(), unsynced, {{"old.xml", "old state"}}, "pw");
+  const std::string data = NoiseBytes(70000, 5);
+  for (const bool sync : {true, false})
+  {
+    TMemoryBuffer buffer;
+    buffer.Append(data.data(), data.size());
+    TComposedFile container;
+    container.Reset(-1, CONTAINER_SAVEGAME);
+    wxString name;
+    ASSERT_TRUE(container.AddBuffer(&buffer, Path("state.xml"), name, ENTRY_SCRAMBLED));
+    EXPECT_TRUE(container.Compose(Path(sync ? synced : unsynced), "pw", sync));
+  }
+  EXPECT_EQ(ReadFileBytes(unsynced), ReadFileBytes(synced));
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(fDir.Path()))
+    files += entry.path().string().find(".tmp") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(files, 0u);
+}
