@@ -3,9 +3,9 @@
 // the target and renamed over it (BM_SaveGame), against writing the same
 // document with the XML writer alone and encoding the same thumbnail with
 // libpng into memory (BM_SaveGame_Baseline). The counters "xml" and "file"
-// of the first split one save into the document and the container (ms):
-// the container is synced to the disk before it replaces the previous file,
-// and that wait is most of its time.
+// of the first split one save into the document and the container (ms);
+// the container's part is mostly scaling the thumbnail, encoding it and
+// handing the file to the kernel (a savegame does not wait for the disk).
 #include "app/game_control.h"
 #include "app/m_savegame.h"
 #include "data/brindlemar_game.h"
