@@ -160,11 +160,12 @@ bool TFile::Commit(bool sync)
   if (fPendingCommit)
   {
     const wxString written = fTempPath.empty() ? fPath.GetFullPath() : fTempPath;
-    // Without the sync the names are exchanged: a plain rename over the
-    // previous file would wait for the new one's data to be written out.
+    // The rename keeps the previous file until the new one is whole, with
+    // or without the sync: a file system that writes the new data out
+    // before a rename over an existing file keeps one of the two whole even
+    // through a system crash.
     if (ok && !fTempPath.empty())
-      ok = sync ? ReplaceFile(fTempPath, fPath.GetFullPath())
-                : ReplaceFileUnsynced(fTempPath, fPath.GetFullPath());
+      ok = ReplaceFile(fTempPath, fPath.GetFullPath());
     if (!ok)
       RemoveFile(written);
   }

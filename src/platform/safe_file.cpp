@@ -114,20 +114,6 @@ bool ReplaceFile(const wxString& from, const wxString& to)
   return ::rename(from.fn_str(), to.fn_str()) == 0;
 }
 
-bool ReplaceFileUnsynced(const wxString& from, const wxString& to)
-{
-  // Only a regular file is exchanged: anything else at to makes the plain
-  // rename fail as it should.
-  struct stat info;
-  if (::lstat(to.fn_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-      ::renameat2(AT_FDCWD, from.fn_str(), AT_FDCWD, to.fn_str(), RENAME_EXCHANGE) == 0)
-  {
-    ::unlink(from.fn_str());
-    return true;
-  }
-  return ReplaceFile(from, to);
-}
-
 bool RemoveFile(const wxString& path)
 {
   return ::unlink(path.fn_str()) == 0;

@@ -37,14 +37,6 @@ bool FlushAndClose(std::FILE* stream, bool sync = true);
 // Renames from over to (atomic on one file system); false on failure.
 bool ReplaceFile(const wxString& from, const wxString& to);
 
-// The same for a file that was not synced: the two names are exchanged
-// atomically and from (now the previous file) is removed, so that the file
-// system does not write the new file's data out before the rename returns,
-// as some do for a rename over an existing file. Killed in between, the
-// previous file is left under the name from. Falls back to ReplaceFile where
-// to does not exist or the file system cannot exchange names.
-bool ReplaceFileUnsynced(const wxString& from, const wxString& to);
-
 // Removes a file or link without following it; false when nothing was
 // removed.
 bool RemoveFile(const wxString& path);

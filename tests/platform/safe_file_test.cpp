@@ -66,32 +66,6 @@ TEST(SafeFile, FilesBesideTheTargetAreUniqueAndReplaceIt)
   EXPECT_EQ(CreateFileBeside(W(dir.File("no/such/folder/save.dat")), temp), nullptr);
 }
 
-// The unsynced replacement exchanges the names and removes the previous file;
-// where there is nothing to exchange with it behaves as the plain rename.
-TEST(SafeFile, AnUnsyncedReplacementLeavesOnlyTheNewFile)
-{
-  TTempDir dir;
-  const std::string target = dir.File("save.dat");
-  WriteFileBytes(target, "old");
-  WriteFileBytes(dir.File("new"), "new");
-  EXPECT_TRUE(ReplaceFileUnsynced(W(dir.File("new")), W(target)));
-  EXPECT_EQ(ReadFileBytes(target), "new");
-  EXPECT_FALSE(fs::exists(dir.File("new")));
-
-  WriteFileBytes(dir.File("first"), "first");
-  EXPECT_TRUE(ReplaceFileUnsynced(W(dir.File("first")), W(dir.File("missing.dat"))));
-  EXPECT_EQ(ReadFileBytes(dir.File("missing.dat")), "first");
-
-  // A folder at the target is not swapped away.
-  fs::create_directory(dir.File("folder"));
-  WriteFileBytes(dir.File("other"), "other");
-  EXPECT_FALSE(ReplaceFileUnsynced(W(dir.File("other")), W(dir.File("folder"))));
-  EXPECT_TRUE(fs::is_directory(dir.File("folder")));
-  EXPECT_EQ(ReadFileBytes(dir.File("other")), "other");
-  EXPECT_FALSE(ReplaceFileUnsynced(W(dir.File("gone")), W(target)));
-  EXPECT_EQ(ReadFileBytes(target), "new");
-}
-
 TEST(SafeFile, ReadingTakesRegularFilesOnly)
 {
   TTempDir dir;
