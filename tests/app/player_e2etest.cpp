@@ -4,6 +4,7 @@
 #include "support/graphics/picture_fixtures.h"
 #include "support/test_paths.h"
 #include "support/test_skip.h"
+#include "support/x_server.h"
 
 #include <gtest/gtest.h>
 
@@ -90,50 +91,6 @@ TExit WaitFor(pid_t pid, std::chrono::milliseconds timeout)
   }
   return result;
 }
-
-// An X server for one test, on a display number it chooses itself.
-class TXServer
-{
-public:
-  TXServer(const std::string& screen)
-  {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-      return;
-    fPid = fork();
-    if (fPid == 0)
-    {
-      close(pipeFds[0]);
-      dup2(pipeFds[1], 3);
-      const int null = open("/dev/null", O_WRONLY);
-      dup2(null, STDERR_FILENO);
-      execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-             "-noreset", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(pipeFds[1]);
-    std::string number;
-    char c = 0;
-    while (read(pipeFds[0], &c, 1) == 1 && c != '\n')
-      number += c;
-    close(pipeFds[0]);
-    if (!number.empty())
-      fDisplay = ":" + number;
-  }
-  ~TXServer()
-  {
-    if (fPid > 0)
-    {
-      kill(fPid, SIGTERM);
-      waitpid(fPid, nullptr, 0);
-    }
-  }
-  const std::string& Display() const { return fDisplay; }
-
-private:
-  pid_t fPid = -1;
-  std::string fDisplay;
-};
 
 std::string RunOutput(const std::string& command)
 {

@@ -78,15 +78,17 @@ TEST(SampleScenes, TheDoorLeadsToTheYardAndEscapeShowsTheMenu)
   scene.GetSceneAndScrollPosition(remembered, scroll);
   EXPECT_EQ(remembered.GetName(), "Yard");
 
-  // The menu's button returns to the hall.
+  // The menu's button shows the hero's scene again (SHOW_CHARACTER, 54).
   TManagedObject* back = scene.FindObjectAt({320, 400});
   ASSERT_NE(back, nullptr);
   TBrindlemarObjectList backActions;
   back->GetActions(backActions);
   ASSERT_EQ(backActions.size(), 1u);
-  const TBrindlemarObject toHall = FirstPart(backActions[0]);
-  scene.ShowScene(toHall.GetLink(ActionPartLinkA), false);
-  EXPECT_EQ(scene.GetName(), "Hall");
+  const TBrindlemarObject toHero = FirstPart(backActions[0]);
+  EXPECT_EQ(toHero.GetInt(ActionPartCommand), 54);
+  EXPECT_EQ(toHero.GetLink(ActionPartLinkA), *static_cast<TBrindlemarObject*>(hero));
+  scene.ShowScene(hero->GetLink(CharacterCurrentScene), false);
+  EXPECT_EQ(scene.GetName(), "Yard");
   EXPECT_FALSE(scene.IsMenuShown());
-  EXPECT_TRUE(scene.GetCharacterList().empty());
+  EXPECT_EQ(scene.GetCharacterList().size(), 1u);
 }

@@ -12,6 +12,7 @@
 #include "support/graphics/picture_fixtures.h"
 #include "support/graphics/recording_graphics.h"
 #include "support/test_paths.h"
+#include "support/x_server.h"
 
 #include <gtest/gtest.h>
 
@@ -30,50 +31,6 @@ namespace
 using namespace std::chrono_literals;
 
 const std::string kWarning = "could not be loaded. The game starts from the beginning.";
-
-// An X server of its own, on the display number it chooses.
-class TXServer
-{
-public:
-  TXServer()
-  {
-    int fds[2];
-    if (pipe(fds) != 0)
-      return;
-    fPid = fork();
-    if (fPid == 0)
-    {
-      close(fds[0]);
-      dup2(fds[1], 3);
-      const int null = open("/dev/null", O_WRONLY);
-      dup2(null, STDERR_FILENO);
-      execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-             "-noreset", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c = 0;
-    while (read(fds[0], &c, 1) == 1 && c != '\n')
-      number += c;
-    close(fds[0]);
-    if (!number.empty())
-      fDisplay = ":" + number;
-  }
-  ~TXServer()
-  {
-    if (fPid > 0)
-    {
-      kill(fPid, SIGTERM);
-      waitpid(fPid, nullptr, 0);
-    }
-  }
-  const std::string& Display() const { return fDisplay; }
-
-private:
-  pid_t fPid = -1;
-  std::string fDisplay;
-};
 
 class SavegameOption : public testing::Test
 {
