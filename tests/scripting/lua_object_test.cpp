@@ -7,6 +7,7 @@
 #include "platform/log.h"
 #include "scripting/lua_host.h"
 #include "support/data/test_game.h"
+#include "support/scripting/lua_script.h"
 
 #include <gtest/gtest.h>
 
@@ -40,30 +41,10 @@ protected:
   }
 
   // Runs the script; "ok" or the error it raised.
-  std::string Try(const std::string& script)
-  {
-    lua_State* state = GetLuaState();
-    if (luaL_loadstring(state, script.c_str()) != 0 || lua_pcall(state, 0, 0, 0) != 0)
-    {
-      const char* text = lua_tostring(state, -1);
-      const std::string message = text != nullptr ? text : "(no message)";
-      lua_pop(state, 1);
-      return message;
-    }
-    return "ok";
-  }
+  std::string Try(const std::string& script) { return TryLuaScript(script); }
 
   // The result of a Lua expression as text (tostring).
-  std::string Eval(const std::string& expression)
-  {
-    const std::string outcome = Try("result = tostring(" + expression + ")");
-    if (outcome != "ok")
-      return "error: " + outcome;
-    lua_getglobal(GetLuaState(), "result");
-    const std::string value = lua_tostring(GetLuaState(), -1);
-    lua_pop(GetLuaState(), 1);
-    return value;
-  }
+  std::string Eval(const std::string& expression) { return EvalLuaExpression(expression); }
 
   TXMLNamesScope fNames;
   TTestGame fGame;

@@ -13,6 +13,7 @@
 #include "scripting/lua_host.h"
 #include "support/graphics/recording_graphics.h"
 #include "support/test_paths.h"
+#include "support/scripting/lua_script.h"
 
 #include <gtest/gtest.h>
 
@@ -65,28 +66,8 @@ protected:
   ~PlayerCommands() override { ShutdownPlayerCommands(); }
 
   // "ok" or the error the script raised.
-  std::string Try(const std::string& script)
-  {
-    lua_State* state = GetLuaState();
-    if (luaL_loadstring(state, script.c_str()) != 0 || lua_pcall(state, 0, 0, 0) != 0)
-    {
-      const char* text = lua_tostring(state, -1);
-      const std::string message = text != nullptr ? text : "(no message)";
-      lua_pop(state, 1);
-      return message;
-    }
-    return "ok";
-  }
-  std::string Eval(const std::string& expression)
-  {
-    const std::string outcome = Try("result = tostring(" + expression + ")");
-    if (outcome != "ok")
-      return "error: " + outcome;
-    lua_getglobal(GetLuaState(), "result");
-    const std::string value = lua_tostring(GetLuaState(), -1);
-    lua_pop(GetLuaState(), 1);
-    return value;
-  }
+  std::string Try(const std::string& script) { return TryLuaScript(script); }
+  std::string Eval(const std::string& expression) { return EvalLuaExpression(expression); }
   // The script's error must end with "Failed to execute command <name>",
   // after the given warning or error.
   void ExpectFailure(const std::string& script, const std::string& command, const std::string& message)
