@@ -97,3 +97,9 @@ void RunSetSceneAreaVertical(TActionRun& run);
 void RunKeepSceneGraphics(TActionRun& run);
 void RunSetWaySystem(TActionRun& run);
 void RunSetObjectVisibility(TActionRun& run);
+
+// ---- Characters and items (action_character_parts.cpp, action_item_parts.cpp) ----
+
+// ---- Texts, dialogs, sound and video (action_text_sound_parts.cpp) ----
+
+// ---- Interfaces, input and animations (action_interface_parts.cpp) ----
