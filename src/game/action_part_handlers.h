@@ -102,4 +102,39 @@ void RunSetObjectVisibility(TActionRun& run);
 
 // ---- Texts, dialogs, sound and video (action_text_sound_parts.cpp) ----
 
+// DISPLAY_TEXT (int A 0) and DISPLAY_NARRATION_TEXT (int C 0): a blocking
+// text shown once; the action waits while it runs, and a skip removes it.
+// With the other value a background text (normal mode only, no wait).
+void RunDisplayText(TActionRun& run);
+void RunDisplayNarrationText(TActionRun& run);
+// DISPLAY_OBJECT_TEXT: the text of link A at the object of link B in the
+// object-text font; int C 0 left, 1 centred, 2 right (others: left with a
+// warning). HIDE_OBJECT_TEXT removes the text of the object of link A.
+void RunDisplayObjectText(TActionRun& run);
+void RunHideObjectText(TActionRun& run);
+void RunSkipText(TActionRun& run);
+void RunSetTextOutputMode(TActionRun& run);
+void RunSetTextSpeed(TActionRun& run);
+// START_DIALOG does nothing after an END_DIALOG of the same run.
+void RunStartDialog(TActionRun& run);
+void RunEndDialog(TActionRun& run);
+// PLAY_SOUND and PLAY_SOUND_LOOPED (normal mode only): a sound effect of
+// int A volume and int B balance; with int C 0 it plays on through the next
+// fade that fades out the others.
+void RunPlaySound(TActionRun& run);
+void RunPlaySoundLooped(TActionRun& run);
+void RunStopSound(TActionRun& run);
+// WAIT_FOR_SOUND: the action waits while the sound plays (normal mode).
+void RunWaitForSound(TActionRun& run);
+// SET_SOUND_VOLUME: int A percent of the music volume for the shown
+// scene's music, else of the sound volume, and balance int B.
+void RunSetSoundVolume(TActionRun& run);
+// CHANGE_VOLUME: volume int A (0 sound, 1 music, 2 speech, 3 movie,
+// 4 global) set to (int B 0), raised by (1 to 3) or lowered by (4) int C,
+// clamped to 0..100.
+void RunChangeVolume(TActionRun& run);
+// PLAY_VIDEO (normal mode): blocks while the video plays; with int B 0 the
+// paused sounds resume when the run ends.
+void RunPlayVideo(TActionRun& run);
+
 // ---- Interfaces, input and animations (action_interface_parts.cpp) ----
