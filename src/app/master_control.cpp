@@ -7,6 +7,7 @@
 #include "data/table_ids.h"
 #include "graphics/font_manager.h"
 #include "graphics/graphics_interface.h"
+#include "mmedialib/movie_ffmpeg/movie_player.h"
 #include "mmedialib/sound_sfml.h"
 #include "platform/random.h"
 #include "scripting/lua_host.h"
@@ -276,10 +277,44 @@ bool TMasterControl::PlayVideo(const wxString& path, int kind)
 {
   if (!fVideosEnabled || path.empty())
     return false;
-  // The movie player comes with the sound and video system; until then no
-  // movie plays and the sounds are left as they are.
-  (void)kind;
-  return false;
+  InitMoviePlayer();
+  // The picture the movie starts over.
+  if (TGraphicsInterface* renderer = TGraphicsInterface::GetRenderer())
+    renderer->BeginFrame();
+  if (fScene != nullptr)
+    fScene->Paint();
+  PaintInterfaces();
+  MakeCurrent();
+
+  TPoint subtitlePosition(-1, -1);
+  wxString subtitleLanguage;
+  wxString audioLanguage;
+  bool moviesProtected = false;
+  if (fGameData != nullptr)
+  {
+    const TBrindlemarObject game = fGameData->GetGameObject();
+    if (fFontManager != nullptr)
+    {
+      const TBrindlemarObject subtitleFont = game.GetLink(GameSubtitleFont);
+      fFontManager->SelectFont(subtitleFont.IsInvalid() ? game.GetLink(GameActionTextFont) : subtitleFont);
+    }
+    subtitlePosition = game.GetPoint(GameSubtitlePosition);
+    subtitleLanguage = game.GetString(GameSubtitleLanguage);
+    audioLanguage = game.GetString(GameAudioLanguage);
+    moviesProtected = game.GetBool(GameMoviesProtected);
+  }
+  if (fSound != nullptr)
+  {
+    if (kind == 2)
+      fSound->StopAll();
+    else
+      fSound->PauseAll();
+  }
+  const bool played = PlayMovie(path, fSound, fFontManager, subtitlePosition.x, subtitlePosition.y,
+                                subtitleLanguage, audioLanguage, moviesProtected);
+  if (kind == 1 && fSound != nullptr)
+    fSound->ResumeAll();
+  return played;
 }
 
 bool TMasterControl::TakeDiscardClick()

@@ -10,6 +10,7 @@
 #include "data/stopwatch.h"
 #include "files/xml_names.h"
 #include "graphics/graphics_ogl.h"
+#include "mmedialib/movie_ffmpeg/movie_player.h"
 #include "mmedialib/sound_interface.h"
 #include "platform/crash_dump.h"
 #include "platform/log.h"
@@ -154,6 +155,7 @@ bool InitPlayer(TWindowSize& windowSize, TWindowSize& gameSize, int argc, char**
   THGameControl& control = *state.gameControl;
   control.SetGameIdentifier(settings.gameIdentifier);
   SetSavegamePassword(settings.savegamePassword);
+  SetMoviePassword(settings.moviePassword);
 
   TStopwatch stopwatch;
   const wxString inputFile = settings.inputFile;
