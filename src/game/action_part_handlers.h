@@ -34,13 +34,6 @@ void RunCutscene(TActionRun& run);
 // runs at once, skipped too), any other int A stops it.
 void RunStartStopAction(TActionRun& run);
 
-// ---- Characters and items (action_item_parts.cpp) ----
-
-// ADD_REMOVE_ITEM: int A 0 adds the item of link A to the character of link
-// B (the current character when empty), scrolled into view with int B;
-// any other int A releases it as the used item and removes it.
-void RunAddRemoveItem(TActionRun& run);
-
 // ---- Conditions, values, scripts and savegames (action_value_parts.cpp) ----
 
 // The if-parts: each skips its block unless its condition holds.
@@ -99,6 +92,76 @@ void RunSetWaySystem(TActionRun& run);
 void RunSetObjectVisibility(TActionRun& run);
 
 // ---- Characters and items (action_character_parts.cpp, action_item_parts.cpp) ----
+
+// CHANGE_CHARACTER: the character of link A becomes current (its scene shown,
+// with a transition when int A is not 0), only while input is free: while
+// a text or a dialog blocks input the part is dropped. Skip mode records the
+// character and its scene in the skip context.
+void RunChangeCharacter(TActionRun& run);
+// SEND_CHARACTER_TO_OBJECT (wait with int A) and its legacy id, and
+// SEND_CHARACTER_TO_OBJECT_AND_WAIT: the character of link A walks to the
+// character position of the object of link B. SEND_CHARACTER_TO_POSITION
+// (and its legacy id): to (int A, int B), wait with int C. A waiting part
+// keeps the action until the character stands; in skip mode the character
+// is put at the goal at once and nothing waits.
+void RunSendCharacterToObject(TActionRun& run);
+void RunSendCharacterToObjectAndWait(TActionRun& run);
+void RunSendCharacterToPosition(TActionRun& run);
+// WAIT_FOR_CHARACTER: waits while the character of link A walks (not in
+// skip mode). STOP_CHARACTER: it stops where it is.
+void RunWaitForCharacter(TActionRun& run);
+void RunStopCharacter(TActionRun& run);
+// PLACE_CHARACTER_AT_OBJECT: link A or the current character stands at the
+// object of link B, facing int A (-1: the object's character direction).
+// SET_CHARACTER_POSITION: at (int A, int B) in the scene of link B (the
+// shown scene when empty).
+void RunPlaceCharacterAtObject(TActionRun& run);
+void RunSetCharacterPosition(TActionRun& run);
+// CHANGE_OUTFIT: the character owning the outfit of link A wears it; int A
+// not 0 keeps the old outfit's animations loaded.
+void RunChangeOutfit(TActionRun& run);
+// SET_CHARACTER_DIRECTION: int A, only for a standing character.
+void RunSetCharacterDirection(TActionRun& run);
+// SET_CHARACTER_SPEED: the walking speed of the character's current outfit.
+void RunSetCharacterSpeed(TActionRun& run);
+void RunSetStepSound(TActionRun& run);
+// SET_CHARACTER_FONT: the text font (link A) of link B or the current
+// character.
+void RunSetCharacterFont(TActionRun& run);
+void RunSetCharacterAnimationIndex(TActionRun& run);
+// SHOW_HIDE_CHARACTER: int A 1 hides, any other value shows.
+void RunShowHideCharacter(TActionRun& run);
+// SET_CHARACTER_VISIBILITY: a fade to value-or-int (link B, int A) percent
+// over int B ms.
+void RunSetCharacterVisibility(TActionRun& run);
+// SET_CHARACTER_COMMENT_SET: the comment set of link A (nothing when empty)
+// for link B or the current character.
+void RunSetCharacterCommentSet(TActionRun& run);
+// FOLLOW_CHARACTER: int A 1 makes the current character follow link A (or
+// the current character), any other value makes that one follow the current
+// character, within the distance int B and starting the action of link B
+// on arrival; a character never follows itself. STOP_FOLLOWING: the
+// character of link A follows nobody.
+void RunFollowCharacter(TActionRun& run);
+void RunStopFollowing(TActionRun& run);
+// PRELOAD_UNLOAD_CHARACTER: int A 0 preloads the outfit animations of the
+// character of link A (not in skip mode), any other value unloads them;
+// refused for a character in the shown scene.
+void RunPreloadUnloadCharacter(TActionRun& run);
+
+// ADD_REMOVE_ITEM: int A 0 adds the item of link A to the character of link
+// B (the current character when empty), scrolled into view with int B;
+// any other int A releases it as the used item and removes it.
+void RunAddRemoveItem(TActionRun& run);
+// REMOVE_ALL_ITEMS: the used item is dropped and link A or the current
+// character carries nothing.
+void RunRemoveAllItems(TActionRun& run);
+// ADD_ITEMS_OF_CHARACTER: the character of link A gives all its items to
+// the character of link B.
+void RunAddItemsOfCharacter(TActionRun& run);
+// SET_USED_ITEM: the item of link A becomes the used item, held as the
+// cursor when int A is 1.
+void RunSetUsedItem(TActionRun& run);
 
 // ---- Texts, dialogs, sound and video (action_text_sound_parts.cpp) ----
 

@@ -637,7 +637,8 @@ bool GiveItem(const TBrindlemarObject& giver, const TBrindlemarObject& receiver,
 
 void GiveAllItems(const TBrindlemarObject& giver, const TBrindlemarObject& receiver)
 {
-  if (receiver.IsInvalid())
+  // A character giving to itself would only lose its items.
+  if (receiver.IsInvalid() || giver == receiver)
     return;
   TBrindlemarObjectList items;
   giver.GetSortedLinkList(CharacterItems, items);

@@ -335,7 +335,8 @@ private:
 bool GiveItem(const TBrindlemarObject& giver, const TBrindlemarObject& receiver,
               const TBrindlemarObject& item);
 // The receiver gets every item of the giver it lacks (field 663 by index)
-// and the giver's list is emptied, notifying; nothing without a receiver.
+// and the giver's list is emptied, notifying; nothing without a receiver
+// or when the giver is the receiver.
 void GiveAllItems(const TBrindlemarObject& giver, const TBrindlemarObject& receiver);
 
 // The character that is created: it listens to its row from construction
