@@ -296,7 +296,7 @@ bool TGameControl::InitGame()
   LoadFonts();
   BuildKeyBindings();
   RunDefinitionScripts();
-  fConsole.AdjustToScreenSize(fGameWidth, fGameHeight);
+  fConsole.AdjustToScreenSize();
   return true;
 }
 
