@@ -201,3 +201,47 @@ void RunChangeVolume(TActionRun& run);
 void RunPlayVideo(TActionRun& run);
 
 // ---- Interfaces, input and animations (action_interface_parts.cpp) ----
+
+// SET_ACTIVE_COMMAND: game field 610 := link A.
+void RunSetActiveCommand(TActionRun& run);
+// SHOW_HIDE_INTERFACE: the current character's first panel of the class of
+// link A is shown (int A 0), hidden (1) or toggled (2).
+void RunShowHideInterface(TActionRun& run);
+// FADE_INTERFACE: the first shown panel of the class of link A fades to int
+// A percent over int B ms.
+void RunFadeInterface(TActionRun& run);
+// SET_INTERFACE: interface link A replaces the current character's
+// interfaces of its class and takes the scroll position of the last of
+// them; an empty link A removes the interfaces without a class.
+void RunSetInterface(TActionRun& run);
+// SET_CURSOR: cursor link A, else the menu scene's cursor, else the active
+// command's cursor, each in the cursor's current look.
+void RunSetCursor(TActionRun& run);
+// SET_BUTTON_ACTIVE: button link A looks active (int A not 0) or inactive;
+// a panel's active command is never made to look inactive.
+void RunSetButtonActive(TActionRun& run);
+void RunSaveObjectUnderCursor(TActionRun& run);
+void RunRestoreObjectUnderCursor(TActionRun& run);
+// CLEAR_SAVED_OBJECT: game field 486 cleared; the cursor target keeps its
+// saved object.
+void RunClearSavedObject(TActionRun& run);
+// DISABLE_INTERACTION and HIDE_INTERFACES: the game's flag := (int A = 1).
+void RunDisableInteraction(TActionRun& run);
+void RunHideInterfaces(TActionRun& run);
+// START_STOP_ANIMATION: int A 0 starts animation link A (backwards with int
+// B 1; nothing in skip mode) and with int C waits while it runs; any other
+// int A stops it, or a character's (link A) animation started by a part.
+void RunStartStopAnimation(TActionRun& run);
+// WAIT_FOR_ANIMATION: waits while animation link A runs (not in skip mode).
+void RunWaitForAnimation(TActionRun& run);
+// PRELOAD_UNLOAD_ANIMATION: int A 0 preloads (not in skip mode), any other
+// unloads.
+void RunPreloadUnloadAnimation(TActionRun& run);
+// SET_ANIMATION_FIRST_FRAME and _LAST_FRAME: the running animation's played
+// range; nothing while it does not run.
+void RunSetAnimationFirstFrame(TActionRun& run);
+void RunSetAnimationLastFrame(TActionRun& run);
+// SET_ANIMATION_POSITION: the running animation of link A (empty: the
+// animation whose frame owns the action) is placed at (int A, int B) (int
+// C 0), moved by it (1) or back by it (2).
+void RunSetAnimationPosition(TActionRun& run);
