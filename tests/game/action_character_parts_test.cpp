@@ -1,10 +1,10 @@
 // The character parts: sending characters with and without waiting in both
 // modes, the started flag of a waiting send kept across a savegame, waiting
 // for and stopping a character, the change of the current character (lost
-// while input is blocked), the direction only while standing, the order of
-// the follow fields, outfit changes keeping the old animations loaded,
-// placing, the fade and the refusal to unload a character on the shown
-// scene.
+// while input is blocked), a cutscene skip through both, the direction only
+// while standing, the order of the follow fields, outfit changes keeping the
+// old animations loaded, placing, the fade and the refusal to unload a
+// character on the shown scene.
 #include "data/current_language.h"
 #include "game/action_test_game.h"
 #include "scene/text.h"
@@ -258,6 +258,30 @@ TEST_F(CharacterParts, SkippedChangeCharacterOnlyRecordsTheCharacterAndItsScene)
   EXPECT_EQ(context.scene, cellar);
   EXPECT_EQ(game.Control().GetCurrentCharacter(), hero);
   EXPECT_EQ(TBrindlemarObject(game.Control().GetScene()), scene);
+}
+
+TEST_F(CharacterParts, ASkippedCutsceneEndsWithTheWalkDoneAndTheNewCharacterCurrent)
+{
+  TBrindlemarObject cellar = game.Create(eScenes, "cellar", game.GameObject(), GameScenes);
+  TGCharacter* guard = AddCharacter("guard", {50, 50}, cellar);
+  TBrindlemarObject intro = Action("intro", {{eCmdCutscene, 0}});
+  TBrindlemarObject walk = Part(intro, eCmdSendCharacterToPosition);
+  walk.SetInt(ActionPartIntA, 600, eSetIfChanged);
+  walk.SetInt(ActionPartIntB, 300, eSetIfChanged);
+  walk.SetInt(ActionPartIntC, 1, eSetIfChanged);
+  AddParts(intro, {{eCmdChangeCharacter, 0, 0, *guard}, {eCmdCutscene, 1}, Mark("after")});
+  StartAction(intro);
+  StepRunningActions();
+  ASSERT_TRUE(hero->IsWalking());
+
+  SkipCutscene();
+  EXPECT_FALSE(hero->IsWalking());
+  EXPECT_EQ(hero->GetPosition(), (TPoint{600, 300}));
+  EXPECT_EQ(game.Control().GetCurrentCharacter(), guard);
+  EXPECT_EQ(TBrindlemarObject(game.Control().GetScene()), cellar);
+  EXPECT_FALSE(IsRunning("after")) << "the parts after the cutscene run in the next frame";
+  StepRunningActions();
+  EXPECT_TRUE(IsRunning("after"));
 }
 
 TEST_F(CharacterParts, DirectionChangesOnlyWhileStanding)
