@@ -381,6 +381,26 @@ TEST_F(InterfaceParts, InSkipModeNothingStartsOrPreloadsButStopsAndUnloadsStillA
   EXPECT_TRUE(FindRunningAnimation(flame)->IsPreloaded());
 }
 
+TEST_F(InterfaceParts, AnOutfitAnimationPlaysForItsCharacterAndTheCharactersRowStopsIt)
+{
+  TGCharacter* hero = Character("hero", {});
+  Start(hero);
+  const TBrindlemarObject outfit = hero->GetLink(CharacterOutfit);
+  ASSERT_EQ(outfit.GetParent(), *static_cast<TBrindlemarObject*>(hero));
+  TBrindlemarObject bow = game.Create(eAnimations, "bow", outfit, OutfitLinkList269);
+  bow.SetSpriteList(AnimationSprites, TSpriteList(1), eSetIfChangedQuietly);
+  bow.SetInt(AnimationLoops, 0, eSetIfChangedQuietly);
+
+  Run(Action("bow", {{eCmdStartStopAnimation, 0, 0, bow}}));
+  ASSERT_TRUE(hero->IsPlayingPartAnimation());
+  EXPECT_TRUE(IsAnimationRunning(*hero));
+  // Stopping another table's row does nothing.
+  Run(Action("not a character", {{eCmdStartStopAnimation, 1, 0, outfit}}));
+  EXPECT_TRUE(hero->IsPlayingPartAnimation());
+  Run(Action("stand up", {{eCmdStartStopAnimation, 1, 0, *hero}}));
+  EXPECT_FALSE(hero->IsPlayingPartAnimation());
+}
+
 TEST_F(InterfaceParts, SetAnimationPositionPlacesMovesOrMovesBackOnlyARunningAnimation)
 {
   const TBrindlemarObject lamp = game.Object("lamp");
