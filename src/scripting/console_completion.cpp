@@ -20,7 +20,7 @@
 #include "graphics/graphics_interface.h"
 
 #include <algorithm>
-#include <initializer_list>
+#include <vector>
 
 namespace
 {
@@ -31,7 +31,7 @@ struct TPlanRow
 {
   int32_t command;
   int32_t target;
-  std::initializer_list<int32_t> kinds;
+  std::vector<int32_t> kinds;
   // The argument (0, 1 or 2) that names the scene of the scene-object list.
   int32_t sceneWord;
 };
@@ -40,7 +40,7 @@ struct TPlanRow
 struct TTargetWords
 {
   int32_t command;
-  std::initializer_list<const char*> words;
+  std::vector<const char*> words;
 };
 
 // SHOW's targets: the ones a viewer leaves out stand in the middle.
@@ -53,7 +53,7 @@ const char* const SHOW_TARGETS_LAST = "TEXTURES";
 struct TKeywordList
 {
   int32_t kind;
-  std::initializer_list<const char*> words;
+  std::vector<const char*> words;
 };
 
 const char* const COMMAND_WORDS[] = {"ADD",   "CHANGE", "CLEAR", "EXEC", "HELP",
