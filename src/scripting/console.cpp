@@ -3,6 +3,15 @@
 // console_completion.cpp.
 #include "scripting/console.h"
 
+#include "app/game_control.h"
+#include "data/brindlemar_game.h"
+#include "data/field_ids.h"
+#include "files/container_registry.h"
+#include "game/active_animations.h"
+#include "graphics/font.h"
+#include "graphics/font_manager.h"
+#include "graphics/graphics_interface.h"
+
 #include <algorithm>
 #include <initializer_list>
 
@@ -146,6 +155,33 @@ const TTargetSyntax* FindSyntax(int32_t command, int32_t target)
   return nullptr;
 }
 
+// SDL 1.2 key codes the console handles.
+enum TConsoleKey
+{
+  KEY_BACKSPACE = 8,
+  KEY_TAB = 9,
+  KEY_RETURN = 13,
+  KEY_ESCAPE = 27,
+  KEY_DELETE = 127,
+  KEY_UP = 273,
+  KEY_DOWN = 274,
+  KEY_RIGHT = 275,
+  KEY_LEFT = 276,
+  KEY_HOME = 278,
+  KEY_END = 279,
+  KEY_PAGE_UP = 280,
+  KEY_PAGE_DOWN = 281,
+};
+
+// The text cursor's blink phase.
+constexpr int BLINK_MS = 400;
+
+int TexturePageCount()
+{
+  TGraphicsInterface* renderer = TGraphicsInterface::GetRenderer();
+  return renderer != nullptr ? renderer->GetTexturePageCount() : 0;
+}
+
 void SkipSpaces(wxString& text)
 {
   size_t count = 0;
@@ -264,15 +300,343 @@ void TConsole::SetInput(const wxString& input, int cursor)
   fCursor = std::clamp(cursor, 0, int(fInput.length()));
 }
 
-void TConsole::AdjustToScreenSize()
+TPoint GameSizeOf(const TGameControl& control)
 {
+  TBrindlemarGame* game = control.GetGameData();
+  return game != nullptr ? game->GetGameObject().GetPoint(GameSize) : TPoint{0, 0};
 }
 
-bool TConsole::HandleKey(int, int, int)
+void TConsole::AdjustToScreenSize()
 {
-  return false;
+  if (TGameControl* control = GetGameControl())
+  {
+    const int width = GameSizeOf(*control).x;
+    if (width >= 1024)
+      fMarginX = fMarginY = 30;
+    else if (width >= 800)
+      fMarginX = fMarginY = 20;
+  }
+  UpdatePopupRows();
 }
+
+// ---- Keys ----
+
+void TConsole::Open()
+{
+  fOpen = true;
+  ResetInput();
+  fOutput.Clear();
+  BuildCompletions(COMPLETE_COMMANDS);
+}
+
+bool TConsole::HandleKey(int unicode, int keyCode, int modifiers)
+{
+  if (!fOpen)
+  {
+    if (keyCode != KEY_TAB || IsContainerMode())
+      return false;
+    Open();
+    return true;
+  }
+  // Releases arrive with their codes raised by 10000: the open console
+  // takes them so the game sees no key, and does nothing with them.
+  if (keyCode >= KEY_RELEASE_OFFSET)
+    return true;
+
+  const bool leftAlt = (modifiers & MOD_LEFT_ALT) != 0;
+  const bool ctrl = (modifiers & 0xFF) >= 64;
+  switch (keyCode)
+  {
+  case KEY_BACKSPACE:
+    if (fCursor > 0)
+    {
+      fInput.erase(size_t(fCursor - 1), 1);
+      --fCursor;
+      FollowEdit(false);
+    }
+    break;
+  case KEY_TAB:
+    if (IsPopupShown())
+      AcceptCompletion();
+    else
+      fOpen = false;
+    break;
+  case KEY_RETURN:
+    if (IsPopupShown())
+      AcceptCompletion();
+    else
+      EnterLine();
+    break;
+  case KEY_ESCAPE:
+    if (IsPopupShown())
+      ClosePopup();
+    else
+      ResetInput();
+    break;
+  case KEY_DELETE:
+    if (fCursor < int(fInput.length()))
+    {
+      fInput.erase(size_t(fCursor), 1);
+      FollowEdit(false);
+    }
+    break;
+  case KEY_UP:
+  case KEY_DOWN:
+  {
+    const int direction = keyCode == KEY_UP ? -1 : 1;
+    if (leftAlt)
+      RecallHistory(direction);
+    else
+      MovePopupSelection(direction);
+    break;
+  }
+  case KEY_RIGHT:
+    fCursor = std::min(fCursor + 1, int(fInput.length()));
+    ClosePopup();
+    break;
+  case KEY_LEFT:
+    fCursor = std::max(fCursor - 1, 0);
+    ClosePopup();
+    break;
+  case KEY_HOME:
+  case KEY_END:
+    HandleHomeEnd(keyCode == KEY_END, ctrl);
+    break;
+  case KEY_PAGE_UP:
+  case KEY_PAGE_DOWN:
+    HandlePageKey(keyCode == KEY_PAGE_DOWN);
+    break;
+  default:
+    if (int16_t(unicode) >= 1)
+      InsertCharacter(wxChar(int16_t(unicode)));
+    break;
+  }
+  return true;
+}
+
+void TConsole::InsertCharacter(wxChar character)
+{
+  fInput.insert(size_t(fCursor), 1, character);
+  ++fCursor;
+  FollowEdit(character == ' ');
+}
+
+void TConsole::HandleHomeEnd(bool end, bool ctrl)
+{
+  if (!ctrl)
+  {
+    fCursor = end ? int(fInput.length()) : 0;
+    return;
+  }
+  if (!end)
+  {
+    if (fViewer != VIEWER_NONE)
+      fViewerIndex = 0;
+    else
+      fPage = 0;
+    return;
+  }
+  switch (fViewer)
+  {
+  case VIEWER_TEXTURES:
+    fViewerIndex = std::max(TexturePageCount() - 1, 0);
+    break;
+  case VIEWER_ANIMATIONS:
+    fViewerIndex = std::max(GetRunningAnimationCount() - 1, 0);
+    break;
+  default:
+    // Drawing clamps the page to the last one.
+    fPage = 65535;
+    break;
+  }
+}
+
+void TConsole::HandlePageKey(bool down)
+{
+  if (!down)
+  {
+    if (fViewer != VIEWER_NONE)
+      fViewerIndex = std::max(fViewerIndex - 1, 0);
+    else
+      fPage = std::max(fPage - 1, 0);
+    return;
+  }
+  switch (fViewer)
+  {
+  case VIEWER_TEXTURES:
+    if (fViewerIndex + 1 < TexturePageCount())
+      ++fViewerIndex;
+    break;
+  case VIEWER_ANIMATIONS:
+    if (fViewerIndex + 1 < GetRunningAnimationCount())
+      ++fViewerIndex;
+    break;
+  default:
+    ++fPage;
+    break;
+  }
+}
+
+void TConsole::EnterLine()
+{
+  ParseCommand();
+  ExecuteCommand();
+  const int command = fCommand;
+  const int target = fTarget;
+
+  fHistory.Add(fInput);
+  while (int(fHistory.GetCount()) > MAX_HISTORY)
+    fHistory.RemoveAt(0);
+  fHistoryPosition = 0;
+
+  ResetInput();
+  const bool keepsReply = command == CONSOLE_PRINT || command == CONSOLE_HELP ||
+                          (command == CONSOLE_SHOW && target == TARGET_TEXTURES);
+  if (!keepsReply)
+    BuildCompletions(COMPLETE_COMMANDS);
+}
+
+void TConsole::RecallHistory(int direction)
+{
+  const int count = int(fHistory.GetCount());
+  if (count == 0)
+    return;
+  if (direction < 0)
+  {
+    if (fHistoryPosition <= 0)
+      fHistoryPosition = count;
+    --fHistoryPosition;
+  }
+  else
+  {
+    ++fHistoryPosition;
+    if (fHistoryPosition >= count)
+      fHistoryPosition = 0;
+  }
+  fInput = fHistory[size_t(fHistoryPosition)];
+  fCursor = int(fInput.length());
+  ClosePopup();
+}
+
+// ---- Drawing ----
 
 void TConsole::Draw()
 {
+  TGameControl* control = GetGameControl();
+  if (!fOpen || control == nullptr || control->GetFontManager() == nullptr)
+    return;
+  control->MakeCurrent();
+  TFontManager& fonts = *control->GetFontManager();
+  fonts.SelectFontByIndex(fFontIndex);
+  const TPoint size = GameSizeOf(*control);
+  const int width = size.x;
+  const int height = size.y;
+  const int lineHeight = fonts.GetLineHeight();
+
+  const int beforeCursor = fonts.GetTextSize(fInput.Left(size_t(fCursor))).width;
+  if (beforeCursor - fScroll > int(0.8 * width))
+    fScroll += width / 2;
+  else if (beforeCursor - fScroll < int(0.2 * width) && fScroll > 0)
+    fScroll = std::max(fScroll - width / 2, 0);
+
+  if (TGraphicsInterface* renderer = TGraphicsInterface::GetRenderer())
+    renderer->FillRect({0, fMarginY, width, lineHeight}, int(fCommandBackgroundColour),
+                       fCommandBackgroundAlpha);
+  const int promptX = fMarginX - fScroll;
+  const int inputX = promptX + fonts.GetTextSize("> ").width;
+  fonts.DrawText(">", eAlignLeft, {promptX, fMarginY}, fTextAlpha);
+  fonts.DrawText(fInput, eAlignLeft, {inputX, fMarginY}, fTextAlpha);
+
+  if (fBlinkStopwatch.Elapsed() > BLINK_MS)
+  {
+    fBlinkStopwatch.Restart();
+    fCursorShown = !fCursorShown;
+  }
+  if (fCursorShown)
+    fonts.DrawText("_", eAlignLeft, {inputX + beforeCursor, fMarginY}, fTextAlpha);
+  if (fAnchorPending)
+  {
+    fPopupX = inputX + beforeCursor;
+    fAnchorPending = false;
+  }
+
+  const int top = fMarginY + lineHeight;
+  switch (fViewer)
+  {
+  case VIEWER_TEXTURES:
+    DrawTextureViewer(top, lineHeight);
+    break;
+  case VIEWER_ANIMATIONS:
+    DrawAnimationViewer(top, lineHeight);
+    break;
+  default:
+    DrawOutput(width, height, lineHeight);
+    break;
+  }
+  DrawPopup();
+}
+
+void TConsole::DrawOutput(int width, int height, int lineHeight)
+{
+  TFontManager& fonts = *GetGameControl()->GetFontManager();
+  // Without a font there is no line height: one line per page.
+  const int perPage = lineHeight > 0 ? std::max((height - lineHeight - fMarginY) / lineHeight, 1) : 1;
+  const int count = int(fOutput.GetCount());
+  if (fPage * perPage >= count)
+    fPage = std::max((count - 1) / perPage, 0);
+  if (count == 0)
+    return;
+
+  const wxString pageText = wxString::Format("Page %d/%d", fPage + 1, (count + perPage - 1) / perPage);
+  fonts.DrawText(pageText, eAlignLeft, {width - fMarginX - fonts.GetTextSize(pageText).width, fMarginY},
+                 fTextAlpha);
+  const int top = fMarginY + lineHeight;
+  const int first = fPage * perPage;
+  const int shown = std::min(count - first, perPage);
+  if (TGraphicsInterface* renderer = TGraphicsInterface::GetRenderer())
+    renderer->FillRect({0, top, width, shown * lineHeight}, int(fBackgroundColour), fBackgroundAlpha);
+  for (int line = 0; line < shown; ++line)
+    fonts.DrawText(fOutput[size_t(first + line)], eAlignLeft, {fMarginX, top + line * lineHeight},
+                   fTextAlpha);
+}
+
+void TConsole::DrawTextureViewer(int y, int lineHeight)
+{
+  TFontManager& fonts = *GetGameControl()->GetFontManager();
+  TGraphicsInterface* renderer = TGraphicsInterface::GetRenderer();
+  fonts.DrawText(wxString::Format("Texture Index: %d/%d", fViewerIndex + 1, TexturePageCount()), eAlignLeft,
+                 {fMarginX, y}, fTextAlpha);
+  y += lineHeight;
+  TPoint position{fMarginX, y};
+  wxString description;
+  if (renderer != nullptr && renderer->DrawTexturePage(fViewerIndex, position, int(fBackgroundColour),
+                                                       fBackgroundAlpha, description))
+  {
+    y = position.y + lineHeight;
+    fonts.DrawText(description, eAlignLeft, {fMarginX, y}, fTextAlpha);
+  }
+  else
+    fonts.DrawText("Texture Is Empty", eAlignLeft, {fMarginX, y}, fTextAlpha);
+}
+
+void TConsole::DrawAnimationViewer(int y, int lineHeight)
+{
+  TFontManager& fonts = *GetGameControl()->GetFontManager();
+  const int count = GetRunningAnimationCount();
+  if (fViewerIndex >= count)
+    fViewerIndex = count - 1;
+  fonts.DrawText(wxString::Format("Animation: %d/%d", fViewerIndex + 1, count), eAlignLeft, {fMarginX, y},
+                 fTextAlpha);
+  y += lineHeight;
+  TPoint position{fMarginX, y};
+  wxArrayString lines;
+  DrawRunningAnimationTexture(fViewerIndex, position, int(fBackgroundColour), fBackgroundAlpha, lines, true);
+  lines.Add(wxEmptyString);
+  lines.Add(FormatAnimationsMemory());
+  y = position.y;
+  for (const wxString& line : lines)
+  {
+    y += lineHeight;
+    fonts.DrawText(line, eAlignLeft, {fMarginX, y}, fTextAlpha);
+  }
 }

@@ -10,6 +10,7 @@
 // members of this one class; everything runs on the main thread.
 #pragma once
 
+#include "data/geometry.h"
 #include "data/stopwatch.h"
 
 #include <wx/arrstr.h>
@@ -17,6 +18,9 @@
 
 #include <cstdint>
 #include <vector>
+
+class TBrindlemar;
+class TGameControl;
 
 // The word under the text cursor (TConsole::SplitAtCursor).
 struct TConsoleWord
@@ -35,6 +39,10 @@ struct TConsoleWord
 
 // A colour name (BLACK, BLUE, ...) as 0xBBGGRR; false for another word.
 bool ParseConsoleColour(const wxString& word, uint32_t& colour);
+
+// The game's size (GameSize) of the game control's game data; (0, 0)
+// without game data.
+TPoint GameSizeOf(const TGameControl& control);
 
 // "Total size of all active animations in graphics memory: " with the
 // texture memory of the active animations in Bytes, KB or MB.
@@ -252,7 +260,7 @@ private:
   // Left Alt with Up (-1) or Down (+1).
   void RecallHistory(int direction);
   void InsertCharacter(wxChar character);
-  void HandleHomeEnd(bool end, int modifiers);
+  void HandleHomeEnd(bool end, bool ctrl);
   void HandlePageKey(bool down);
   // The next word (up to a space) or argument (possibly quoted) from the
   // front of the rest; the spaces after it are removed from the rest.
@@ -265,13 +273,7 @@ private:
   void DrawAnimationViewer(int y, int lineHeight);
 
   // ---- Commands (console_commands.cpp) ----
-  void ExecuteChange();
-  void ExecuteSet();
-  void ExecutePrint();
-  void ExecuteShow();
-  void ExecuteClear();
-  void ExecuteAdd();
-  void ExecuteRemove();
+  // EXEC: the rest of the line as one Lua chunk.
   void ExecuteScript();
   void ChangeCharacter();
   void ChangeScene();
@@ -299,6 +301,11 @@ private:
   void ClearTrace();
   void PrintAnimations();
   void PrintPreloadedAnimations();
+  // The listing of a table of the game data (TTValue::ListAll, ...).
+  void PrintListing(void (*list)(wxArrayString&, const TBrindlemar&));
+  // The renderer's texture statistics or sprite cache.
+  void PrintRendererListing(bool textures);
+  void PrintSounds();
   void PrintLog();
   void PrintHelp();
   void ReplyTooManyArguments();
