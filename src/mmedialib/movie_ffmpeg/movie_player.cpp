@@ -128,7 +128,8 @@ void DisplayMovieFrame(TMovieState& state)
 
 void RefreshMovieVideo(TMovieState& state)
 {
-  if (state.videoIndex < 0)
+  // While paused the picture in the queue waits (the last one stays).
+  if (state.videoIndex < 0 || state.paused)
     return;
   for (;;)
   {
@@ -165,7 +166,15 @@ void ToggleMoviePause(TMovieState& state)
   if (state.paused)
   {
     const double now = MovieWallClock();
-    state.frameTimer = state.frameTimer + now + state.videoCurrentPtsDrift - state.videoCurrentPts;
+    const double pausedFor = now + state.videoCurrentPtsDrift - state.videoCurrentPts;
+    state.frameTimer = state.frameTimer + pausedFor;
+    {
+      // A picture queued before or during the pause is due that much later
+      // too; otherwise it would count as late and make the decoder skip.
+      TSdlLock hold(state.pictureMutex);
+      if (state.pictureCount > 0)
+        state.picture.targetClock += pausedFor;
+    }
     if (state.readPauseResult != AVERROR(ENOSYS))
       state.videoCurrentPts = state.videoCurrentPtsDrift + now;
     state.videoCurrentPtsDrift = state.videoCurrentPts - now;

@@ -26,12 +26,14 @@
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -49,10 +51,11 @@ bool RunTool(const std::string& command)
 }
 
 // The test movies, made on first use (kept for the test suite):
-// "movie.mkv": 0.6 s of a test picture (160 x 120, 25 pictures a second),
+// "movie.mkv": 0.8 s of a test picture (160 x 120, 10 pictures a second:
+//   a picture is late only when it comes 0.1 s after its time),
 //   German audio at 440 Hz, English audio at 880 Hz, German subtitles as
 //   SRT and English ones as ASS, both from 0.1 s to 0.5 s;
-// "odd.mkv": 0.4 s of a 161 x 121 picture, no sound.
+// "odd.mkv": 0.5 s of a 161 x 121 picture, no sound.
 std::string MoviePath(const std::string& name)
 {
   const std::string path = gMovies->File(name);
@@ -64,16 +67,16 @@ std::string MoviePath(const std::string& name)
     WriteFileBytes(gMovies->File("de.srt"), "1\n00:00:00,100 --> 00:00:00,500\nHallo {\\i1}Welt{\\i0}\n");
     WriteFileBytes(gMovies->File("en.srt"), "1\n00:00:00,100 --> 00:00:00,500\nHello\\Nworld\n");
     RunTool("cd " + dir +
-            " && ffmpeg -v error -y -f lavfi -i testsrc=size=160x120:rate=25:duration=0.6"
-            " -f lavfi -i sine=frequency=440:duration=0.6:sample_rate=44100"
-            " -f lavfi -i sine=frequency=880:duration=0.6:sample_rate=44100 -i de.srt -i en.srt"
+            " && ffmpeg -v error -y -f lavfi -i testsrc=size=160x120:rate=10:duration=0.8"
+            " -f lavfi -i sine=frequency=440:duration=0.8:sample_rate=44100"
+            " -f lavfi -i sine=frequency=880:duration=0.8:sample_rate=44100 -i de.srt -i en.srt"
             " -map 0 -map 1 -map 2 -map 3 -map 4 -c:v mpeg4 -q:v 3 -c:a aac -c:s:0 srt -c:s:1 ass"
             " -metadata:s:a:0 language=ger -metadata:s:a:1 language=eng"
             " -metadata:s:s:0 language=ger -metadata:s:s:1 language=eng movie.mkv");
   }
   else if (name == "odd.mkv")
     RunTool("cd " + dir +
-            " && ffmpeg -v error -y -f lavfi -i testsrc=size=161x121:rate=25:duration=0.4"
+            " && ffmpeg -v error -y -f lavfi -i testsrc=size=161x121:rate=10:duration=0.5"
             " -c:v ffv1 -pix_fmt yuv420p odd.mkv");
   EXPECT_TRUE(std::filesystem::exists(path)) << "ffmpeg could not make " << name;
   return path;
@@ -106,6 +109,11 @@ public:
   std::vector<uint8_t> first;
   std::function<void(int)> onPicture;
 };
+
+double MovieWallClockForTest()
+{
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 void PushKey(SDLKey key)
 {
@@ -282,19 +290,60 @@ TEST_F(MoviePlayer, EscapeEndsTheMovieOtherInputDoesNot)
   const std::string movie = MoviePath("movie.mkv");
   fRenderer.onPicture = [](int shown)
   {
-    if (shown == 2)
+    if (shown == 1)
     {
       PushClick();
       PushKey(SDLK_a);
     }
-    if (shown == 5)
+    if (shown == 3)
       PushKey(SDLK_ESCAPE);
   };
   ASSERT_TRUE(Play(movie, "", ""));
-  // The picture due while Escape waits may still come; the rest do not.
-  EXPECT_GE(fRenderer.shown, 5);
-  EXPECT_LE(fRenderer.shown, 7);
+  // Escape is the next event after the picture; an allocation or refresh
+  // already waiting may show one more.
+  EXPECT_GE(fRenderer.shown, 3);
+  EXPECT_LE(fRenderer.shown, 4);
   EXPECT_EQ(fRenderer.Count("DeleteVideoTexture"), 1);
+}
+
+TEST_F(MoviePlayer, SpaceBarPausesAndResumesWithoutAJump)
+{
+  const std::string movie = MoviePath("movie.mkv");
+  constexpr double kPause = 0.3;
+  std::vector<double> times;
+  std::thread resume;
+  fRenderer.onPicture = [&](int shown)
+  {
+    times.push_back(MovieWallClockForTest());
+    if (shown == 3)
+    {
+      PushKey(SDLK_SPACE);
+      resume = std::thread(
+          []
+          {
+            std::this_thread::sleep_for(std::chrono::milliseconds(int(kPause * 1000)));
+            PushKey(SDLK_SPACE);
+          });
+    }
+  };
+  ASSERT_TRUE(Play(movie, "", "German"));
+  if (resume.joinable())
+    resume.join();
+  // Every picture is shown: the pause shifts the timing, nothing is dropped
+  // to catch up, and after it the pictures come at their pace again.
+  ASSERT_EQ(int(times.size()), FrameCount(movie));
+  double longest = 0;
+  size_t at = 0;
+  for (size_t i = 1; i < times.size(); ++i)
+    if (times[i] - times[i - 1] > longest)
+    {
+      longest = times[i] - times[i - 1];
+      at = i;
+    }
+  EXPECT_GE(longest, kPause - 0.05);
+  EXPECT_EQ(at, 3u);
+  for (size_t i = at + 1; i < times.size(); ++i)
+    EXPECT_GT(times[i] - times[i - 1], 0.02) << "picture " << i;
 }
 
 TEST_F(MoviePlayer, OddWidthMovieWithoutSound)
