@@ -9,6 +9,8 @@
 #include "data/field_ids.h"
 #include "data/table_ids.h"
 #include "data/tt_character.h"
+#include "game/active_animations.h"
+#include "game/g_animation.h"
 #include "game/running_actions.h"
 #include "game/trace_flags.h"
 #include "platform/log.h"
@@ -386,6 +388,36 @@ TEST_F(ConsoleCommands, RemoveActionByNameOrRowId)
   // A name is looked up before an id.
   EXPECT_EQ(Enter("REMOVE ACTION 17"), TLines{"Action Removed"});
   EXPECT_TRUE(action->IsFinished());
+}
+
+TEST_F(ConsoleCommands, RemoveAnimationUnloadsPreloadedAndHidesShownOnes)
+{
+  // Definitions of two frames on the door; the pictures need not exist.
+  const auto definition = [&](const std::string& name)
+  {
+    TBrindlemarObject door;
+    fGame.Game().FindObjectByName("door", eObjects, door);
+    TBrindlemarObject row = fGame.Create(eAnimations, name, door, ObjectAnimations);
+    TSpriteList sprites(2);
+    for (TSprite& sprite : sprites)
+      sprite.SetPath(wxFileName("/nonexistent/" + name + ".png"));
+    row.SetSpriteList(AnimationSprites, sprites, eSetIfChangedQuietly);
+    row.SetInt(AnimationFrameTime, 100, eSetIfChangedQuietly);
+    return row;
+  };
+  const TBrindlemarObject shown = definition("glow");
+  const TBrindlemarObject preloaded = definition("flicker");
+  ASSERT_NE(ShowAnimation(shown, nullptr, false, 100), nullptr);
+  PreloadAnimation(preloaded);
+  ASSERT_EQ(GetRunningAnimationCount(), 2);
+
+  EXPECT_EQ(Enter("REMOVE ANIMATION flicker"), TLines{"Animation Unloaded"});
+  EXPECT_EQ(FindRunningAnimation(preloaded), nullptr);
+  // By the definition's id when no running animation has that name.
+  EXPECT_EQ(Enter("REMOVE ANIMATION " + std::to_string(shown.GetObjectId())), TLines{"Animation Stopped"});
+  UpdateRunningAnimations();
+  EXPECT_EQ(GetRunningAnimationCount(), 0);
+  EXPECT_EQ(Enter("REMOVE ANIMATION glow"), TLines{"Object glow Not Found"});
 }
 
 TEST_F(ConsoleCommands, ExecRunsLuaAtOnce)
