@@ -411,6 +411,58 @@ TEST_F(ConsoleDrawing, AnimationViewerWithoutAnimations)
   EXPECT_EQ(console.GetViewer(), TConsole::VIEWER_NONE);
 }
 
+TEST_F(ConsoleDrawing, TextureViewerShowsThePageAndItsDescription)
+{
+  TConsole& console = Con();
+  Press(TAB);
+  Enter("SHOW TEXTURES ON");
+  ASSERT_EQ(console.GetViewer(), TConsole::VIEWER_TEXTURES);
+  // No popup after SHOW TEXTURES; the font's page is the only one, so
+  // Ctrl+End and Page Down stay at it.
+  EXPECT_FALSE(console.IsPopupShown());
+  Press(END, LEFT_CTRL);
+  Press(PAGE_DOWN);
+  EXPECT_EQ(console.GetViewerIndex(), 0);
+  Renderer().ClearCalls();
+  console.Draw();
+  const std::vector<std::string> rows = DrawnRows();
+  // The index line, the page drawn under it, then its description.
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[1], "TextureIndex:1/1");
+  EXPECT_EQ(rows[3].rfind("Ratio:", 0), 0u) << rows[3];
+}
+
+TEST_F(ConsoleDrawing, PopupAnchorsAtTheTextCursor)
+{
+  TConsole& console = Con();
+  Press(TAB);
+  console.Draw();
+  // Margin 10, then "> " (3 and a space of 10).
+  EXPECT_EQ(console.GetPopupX(), 23);
+  EXPECT_FALSE(console.IsAnchorPending());
+  Type("SET ");
+  console.Draw();
+  EXPECT_EQ(console.GetPopupX(), 23 + 3 * 3 + 10);
+}
+
+TEST_F(ConsoleDrawing, RepliesWrapToTheGameWidthWhileTextWrapIsOn)
+{
+  // 3-pixel characters and spaces of 10 in a game 100 wide: lines break at
+  // spaces to stay below 90 pixels.
+  fGame.GameObject().SetPoint(GameSize, {100, 480}, eSetIfChangedQuietly);
+  Press(TAB);
+  Enter("HELP");
+  const wxArrayString& output = Con().GetOutput();
+  EXPECT_GT(output.GetCount(), 48u);
+  const int at = output.Index("CHARACTERTOSCENEOBJECT");
+  ASSERT_GT(at, 0);
+  EXPECT_EQ(output[at - 1], "SET");
+  EXPECT_EQ(output[at + 1], "character scene object");
+  Enter("SET CONSOLETEXTWRAP OFF");
+  Enter("HELP");
+  EXPECT_EQ(Con().GetOutput().GetCount(), 48u);
+}
+
 TEST_F(ConsoleDrawing, LongInputScrollsByHalfTheWidth)
 {
   TConsole& console = Con();
