@@ -102,11 +102,13 @@ void AllocMoviePicture(TMovieState& state)
     if (renderer != nullptr)
       renderer->DeleteVideoTexture();
   }
-  const AVCodecContext* codec = state.videoDecoder.GetCodec();
   picture.frame = av_frame_alloc();
-  picture.width = codec != nullptr ? codec->width : 0;
-  picture.height = codec != nullptr ? codec->height : 0;
-  picture.pixelFormat = codec != nullptr ? codec->pix_fmt : -1;
+  {
+    TSdlLock hold(state.pictureMutex);
+    picture.width = state.allocWidth;
+    picture.height = state.allocHeight;
+    picture.pixelFormat = state.allocFormat;
+  }
   context.rgbBuffer.assign(size_t(picture.width) * size_t(picture.height) * 3, 0);
   if (renderer != nullptr)
     renderer->CreateVideoTexture(picture.width, picture.height, true);
@@ -385,7 +387,8 @@ int QueueMoviePicture(TMovieState& state, AVFrame* frame, double pts, int64_t po
     pts = state.videoClock;
   else
     state.videoClock = pts;
-  const AVCodecContext* codec = state.videoDecoder.GetCodec();
+  if (frame->width <= 0 || frame->height <= 0)
+    return 0;
   double frameDelay = 0;
   if (state.videoStream != nullptr)
   {
@@ -409,10 +412,13 @@ int QueueMoviePicture(TMovieState& state, AVFrame* frame, double pts, int64_t po
   }
 
   TMoviePicture& picture = state.picture;
-  if (picture.frame == nullptr || picture.width != codec->width || picture.height != codec->height)
+  if (picture.frame == nullptr || picture.width != frame->width || picture.height != frame->height)
   {
     TSdlLock hold(state.pictureMutex);
     picture.allocated = false;
+    state.allocWidth = frame->width;
+    state.allocHeight = frame->height;
+    state.allocFormat = frame->format;
     PushMovieEvent(kMovieAllocEvent, &state);
     while (!picture.allocated && !state.videoQueue.IsAborted() && !state.abortRequest)
       SDL_CondWait(state.pictureCond, state.pictureMutex);

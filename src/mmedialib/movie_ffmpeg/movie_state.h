@@ -125,6 +125,11 @@ struct TMovieState
 
   TMoviePicture picture;
   int pictureCount = 0; // under the picture mutex
+  // The size and pixel format the picture is to be allocated for (under
+  // the picture mutex).
+  int allocWidth = 0;
+  int allocHeight = 0;
+  int allocFormat = -1;
   SDL_mutex* pictureMutex = nullptr;
   SDL_cond* pictureCond = nullptr;
 
