@@ -82,11 +82,14 @@ TEST_F(GameControl, TheContainerOpensWithTheDerivedPasswordAtItsLastEntry)
   wxString password;
   ASSERT_TRUE(control.OpenGameData(path, password, true));
   EXPECT_TRUE(IsContainerMode());
-  // The pictures come first in name order, the project data last.
+  // The pictures come first in name order, then the sounds, the project
+  // data last.
   wxArrayString pictures;
   wxDir::GetAllFiles(Utf8(SourcePath("games/sample/pictures")), &pictures, "*.png", wxDIR_FILES);
   pictures.Sort();
-  const wxString last = wxString::Format("#v#-01#%05d#", int(pictures.size()));
+  wxArrayString sounds;
+  wxDir::GetAllFiles(Utf8(SourcePath("games/sample/sounds")), &sounds, "*.wav", wxDIR_FILES);
+  const wxString last = wxString::Format("#v#-01#%05d#", int(pictures.size() + sounds.size()));
   const wxString loading =
       wxString::Format("#v#-01#%05d#", pictures.Index(Utf8(SourcePath("games/sample/pictures/loading.png"))));
   EXPECT_EQ(path, Utf8(Container()) + last);

@@ -58,7 +58,13 @@ TEST_F(GameStart, AGameWithoutCharactersOrStartCharacterDoesNotStart)
     std::string message;
   };
   const TCase cases[] = {
-      {[](TBrindlemarObject&, TBrindlemarObject& hero) { hero.Delete(); },
+      {[](TBrindlemarObject& game, TBrindlemarObject&)
+       {
+         TBrindlemarObjectList characters;
+         game.GetLinkList(GameCharacters, 0, characters);
+         for (TBrindlemarObject& character : characters)
+           character.Delete();
+       },
        "There must be at least one character for a valid game."},
       {[](TBrindlemarObject& game, TBrindlemarObject&) { game.ClearLink(GameFirstCharacter, false); },
        "An active character must be defined for a valid game."},
@@ -89,7 +95,8 @@ TEST_F(GameStart, TheStartCharacterStandsAtItsStartObject)
     TSampleGameCopy game({{"T222=\"270\"", "T222=\"" + c.direction + "\""}});
     THGameControl control;
     ASSERT_TRUE(game.Load(control));
-    ASSERT_EQ(control.GetCharacters().size(), 1u);
+    // The hero and the warden.
+    ASSERT_EQ(control.GetCharacters().size(), 2u);
     TGCharacter* hero = control.GetCurrentCharacter();
     ASSERT_NE(hero, nullptr);
     EXPECT_EQ(hero, control.GetCharacters().front());

@@ -37,7 +37,8 @@ TEST(SampleScenes, TheDoorLeadsToTheYardAndEscapeShowsTheMenu)
   control.EnterStartScene();
   THScene& scene = control.GetScene();
   ASSERT_EQ(scene.GetName(), "Hall");
-  ASSERT_EQ(scene.GetCharacterList().size(), 1u);
+  // The hero and the warden.
+  ASSERT_EQ(scene.GetCharacterList().size(), 2u);
 
   // The door in the middle of the hall: its action changes the scene to the
   // yard's gate (CHANGE_SCENE, 10).
@@ -90,5 +91,6 @@ TEST(SampleScenes, TheDoorLeadsToTheYardAndEscapeShowsTheMenu)
   scene.ShowScene(hero->GetLink(CharacterCurrentScene), false);
   EXPECT_EQ(scene.GetName(), "Yard");
   EXPECT_FALSE(scene.IsMenuShown());
+  // The warden stays in the hall.
   EXPECT_EQ(scene.GetCharacterList().size(), 1u);
 }

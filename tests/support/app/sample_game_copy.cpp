@@ -45,3 +45,10 @@ void TRecordingSound::SetVolumeAndBalance(const wxString& name, int volume, int 
   calls.push_back("Volume " + name.utf8_string() + " " + std::to_string(volume) + " " +
                   std::to_string(balance) + " " + std::to_string(kind));
 }
+
+bool TRecordingSound::PlaySound(const wxString& path, int volume, int balance, bool loop, int kind, bool)
+{
+  calls.push_back("Play " + path.utf8_string() + " " + std::to_string(volume) + " " +
+                  std::to_string(balance) + " " + (loop ? "1" : "0") + " " + std::to_string(kind));
+  return true;
+}

@@ -38,7 +38,8 @@ private:
 
 // A sound system that records the calls of the game control as lines:
 // "Update", "FadeStep 0", "StopAll", "Volume <name> <volume> <balance>
-// <kind>".
+// <kind>", "Play <name> <volume> <balance> <loop 0/1> <kind>" (a sound
+// asked for plays nothing and is reported as started).
 class TRecordingSound : public TSoundInterface
 {
 public:
@@ -46,6 +47,7 @@ public:
   void FadeStep(bool finishNow) override { calls.push_back(finishNow ? "FadeStep 1" : "FadeStep 0"); }
   void StopAll() override { calls.push_back("StopAll"); }
   void SetVolumeAndBalance(const wxString& name, int volume, int balance, int kind) override;
+  bool PlaySound(const wxString& path, int volume, int balance, bool loop, int kind, bool fade) override;
 
   std::vector<std::string> calls;
 };
