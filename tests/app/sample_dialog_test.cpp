@@ -116,11 +116,10 @@ protected:
 
 TEST_F(SampleWarden, TheStartActionChimesWalksTurnsBowsGreetsAndEndsWithItsLogLine)
 {
-  Start();
-  // Loading the game makes its own log the active target: the capture
-  // starts after it.
+  // The script's print is a plain message.
   TLogCapture log;
   SetLogLevel(LOG_LEVEL_INFO);
+  Start();
   // Before the first frame: the items, the chime and the walk from the side
   // door.
   TBrindlemarObjectList items;
