@@ -368,6 +368,30 @@ TEST_F(MoviePlayer, UnreadableMovieEndsAtOnce)
   EXPECT_TRUE(log.Has("Could not open video file '" + fDir.File("missing.mkv") + "'", LOG_LEVEL_WARNING));
 }
 
+TEST_F(MoviePlayer, DamagedMoviesPlayWhatTheyCanAndEnd)
+{
+  const std::string movie = ReadFileBytes(MoviePath("movie.mkv"));
+  ASSERT_GT(movie.size(), 4000u);
+  std::string damaged = movie;
+  for (size_t at = movie.size() / 3; at < movie.size() / 3 + 2000; at += 7)
+    damaged[at] = char(damaged[at] ^ 0x5a);
+  const struct
+  {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"truncated.mkv", movie.substr(0, movie.size() * 6 / 10)},
+      {"damaged.mkv", damaged},
+  };
+  for (const auto& c : cases)
+  {
+    WriteFileBytes(fDir.File(c.name), c.bytes);
+    EXPECT_TRUE(Play(fDir.File(c.name), "English", "German")) << c.name;
+    EXPECT_GT(fRenderer.shown, 0) << c.name;
+    EXPECT_LE(fRenderer.shown, FrameCount(MoviePath("movie.mkv"))) << c.name;
+  }
+}
+
 // Protected movie part files and movies packed into a container.
 class MovieFiles : public MoviePlayer
 {
