@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -212,6 +213,25 @@ bool TPictureMEM::CreateScaled(const TPictureMEM& source, int width, int height,
   const double stepY = double(sourceHeight) / height;
   const int sourceBytes = source.GetBytesPerPixel();
 
+  // The source column and the four horizontal weights of every target
+  // column depend on the column alone: computed once, not per pixel.
+  struct TColumn
+  {
+    int sx;
+    double weight[4];
+  };
+  std::vector<TColumn> columns(size_t(std::max(width, 0)));
+  for (int i = 0; i < width; ++i)
+  {
+    const double fx = i * stepX;
+    TColumn& column = columns[size_t(i)];
+    column.sx = static_cast<int>(fx);
+    const double dx = fx - column.sx;
+    for (int n = -1; n <= 2; ++n)
+      column.weight[n + 1] = BSpline(n - dx);
+  }
+  auto channel = [](double value) { return static_cast<uint8_t>(std::clamp(value, 0.0, 255.0)); };
+
   for (int j = 0; j < height; ++j)
   {
     uint8_t* target = GetRow(j);
@@ -221,43 +241,38 @@ bool TPictureMEM::CreateScaled(const TPictureMEM& source, int width, int height,
     double weightY[4];
     for (int m = -1; m <= 2; ++m)
       weightY[m + 1] = BSpline(dy - m);
-    for (int i = 0; i < width; ++i)
+    const uint8_t* centreRow = source.GetRow(sy);
+    const bool innerRow = sy >= 1 && sy <= sourceHeight - 3;
+    const uint8_t* rows[4] = {};
+    if (innerRow)
+      for (int m = -1; m <= 2; ++m)
+        rows[m + 1] = source.GetRow(sy + m);
+    for (const TColumn& column : columns)
     {
-      const double fx = i * stepX;
-      const int sx = static_cast<int>(fx);
-      const double dx = fx - sx;
+      const int sx = column.sx;
       uint8_t red, green, blue, alpha;
-      if (sx < 1 || sx > sourceWidth - 3 || sy < 1 || sy > sourceHeight - 3)
-      {
-        source.ReadPixel(source.GetRow(sy) + size_t(sx) * sourceBytes, red, green, blue, alpha);
-        target = WritePixel(target, red, green, blue, 255);
-        continue;
-      }
-      source.ReadPixel(source.GetRow(sy) + size_t(sx) * sourceBytes, red, green, blue, alpha);
-      if (keyed && IsKeyColor(red, green, blue, key))
+      source.ReadPixel(centreRow + size_t(sx) * sourceBytes, red, green, blue, alpha);
+      // Border pixels are copied, and so is a key-coloured centre.
+      if (!innerRow || sx < 1 || sx > sourceWidth - 3 || (keyed && IsKeyColor(red, green, blue, key)))
       {
         target = WritePixel(target, red, green, blue, 255);
         continue;
       }
-      double weightX[4];
-      for (int n = -1; n <= 2; ++n)
-        weightX[n + 1] = BSpline(n - dx);
       double sum[3] = {0, 0, 0};
       for (int m = -1; m <= 2; ++m)
       {
-        const uint8_t* row = source.GetRow(sy + m) + size_t(sx - 1) * sourceBytes;
+        const uint8_t* pixel = rows[m + 1] + size_t(sx - 1) * sourceBytes;
         for (int n = -1; n <= 2; ++n)
         {
-          row = source.ReadPixel(row, red, green, blue, alpha);
+          pixel = source.ReadPixel(pixel, red, green, blue, alpha);
           if (keyed && IsKeyColor(red, green, blue, key))
             continue;
-          const double weight = weightX[n + 1] * weightY[m + 1];
+          const double weight = column.weight[n + 1] * weightY[m + 1];
           sum[0] += red * weight;
           sum[1] += green * weight;
           sum[2] += blue * weight;
         }
       }
-      auto channel = [](double value) { return static_cast<uint8_t>(std::clamp(value, 0.0, 255.0)); };
       target = WritePixel(target, channel(sum[0]), channel(sum[1]), channel(sum[2]), 255);
     }
   }

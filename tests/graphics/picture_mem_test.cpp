@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -27,6 +28,60 @@ void FillGradient(TPictureMEM& picture, int width, int height, bool withAlpha = 
 void SetPixel(TPictureMEM& picture, int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255)
 {
   picture.WritePixel(picture.GetRow(y) + x * picture.GetBytesPerPixel(), r, g, b, a);
+}
+
+// The resampling computed pixel by pixel as first written (the weights of
+// every pixel afresh): the optimised CreateScaled must give the same bytes.
+double ReferenceBSpline(double t)
+{
+  auto cube = [](double u) { return u > 0 ? u * u * u : 0; };
+  return (cube(t + 2) - 4 * cube(t + 1) + 6 * cube(t) - 4 * cube(t - 1)) / 6;
+}
+
+std::vector<uint8_t> ReferenceScaled(const TPictureMEM& source, int width, int height)
+{
+  std::vector<uint8_t> out;
+  const int key = source.GetTransparentColor();
+  const bool keyed = source.GetTransparency() == eTransparencyColorKey;
+  auto isKey = [&](uint8_t r, uint8_t g, uint8_t b) { return (r | g << 8 | b << 16) == key; };
+  const double stepX = double(source.GetWidth()) / width;
+  const double stepY = double(source.GetHeight()) / height;
+  const int bytes = source.GetBytesPerPixel();
+  for (int j = 0; j < height; ++j)
+  {
+    const double fy = j * stepY;
+    const int sy = static_cast<int>(fy);
+    const double dy = fy - sy;
+    for (int i = 0; i < width; ++i)
+    {
+      const double fx = i * stepX;
+      const int sx = static_cast<int>(fx);
+      const double dx = fx - sx;
+      uint8_t r, g, b, a;
+      source.ReadPixel(source.GetRow(sy) + size_t(sx) * bytes, r, g, b, a);
+      if (sx < 1 || sx > source.GetWidth() - 3 || sy < 1 || sy > source.GetHeight() - 3 ||
+          (keyed && isKey(r, g, b)))
+      {
+        out.insert(out.end(), {r, g, b});
+        continue;
+      }
+      double sum[3] = {0, 0, 0};
+      for (int m = -1; m <= 2; ++m)
+        for (int n = -1; n <= 2; ++n)
+        {
+          source.ReadPixel(source.GetRow(sy + m) + size_t(sx + n) * bytes, r, g, b, a);
+          if (keyed && isKey(r, g, b))
+            continue;
+          const double weight = ReferenceBSpline(n - dx) * ReferenceBSpline(dy - m);
+          sum[0] += r * weight;
+          sum[1] += g * weight;
+          sum[2] += b * weight;
+        }
+      for (double value : sum)
+        out.push_back(static_cast<uint8_t>(std::clamp(value, 0.0, 255.0)));
+    }
+  }
+  return out;
 }
 
 } // namespace
@@ -198,4 +253,44 @@ TEST(TPictureMEM, CreateScaledKeepsUniformColoursKeyCentresAndBorders)
 
   TPictureMEM empty;
   EXPECT_FALSE(target.CreateScaled(empty, 4, 4, false, false));
+}
+
+TEST(TPictureMEM, CreateScaledGivesTheSameBytesAsThePerPixelComputation)
+{
+  struct TCase
+  {
+    int sourceWidth, sourceHeight;
+    bool withAlpha, keyed;
+    int width, height;
+  };
+  const TCase cases[] = {
+      {64, 48, false, false, 16, 12}, // the thumbnail's ratio
+      {37, 29, true, true, 11, 7},    // odd steps, keyed pixels
+      {10, 9, false, true, 23, 17},   // enlarged
+      {5, 4, true, false, 3, 2},      // too small for any inner pixel
+  };
+  for (const TCase& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.sourceWidth << "x" << c.sourceHeight << " to " << c.width << "x"
+                                    << c.height);
+    TPictureMEM source;
+    source.SetImageSize(c.sourceWidth, c.sourceHeight);
+    ASSERT_TRUE(source.AllocatePixels(c.withAlpha));
+    for (int y = 0; y < c.sourceHeight; ++y)
+      for (int x = 0; x < c.sourceWidth; ++x)
+      {
+        const bool isKey = c.keyed && (x * 7 + y * 3) % 11 == 0;
+        SetPixel(source, x, y, isKey ? 255 : uint8_t(x * 37 + y * 11), isKey ? 0 : uint8_t(x * y * 5),
+                 isKey ? 255 : uint8_t(255 - x * 13 - y * 29), uint8_t(x + y));
+      }
+    if (c.keyed)
+      source.SetTransparency(eTransparencyColorKey, 255 | 255 << 16);
+
+    TPictureMEM target;
+    ASSERT_TRUE(target.CreateScaled(source, c.width, c.height, false, false));
+    std::vector<uint8_t> bytes;
+    for (int y = 0; y < c.height; ++y)
+      bytes.insert(bytes.end(), target.GetRow(y), target.GetRow(y) + c.width * 3);
+    EXPECT_EQ(bytes, ReferenceScaled(source, c.width, c.height));
+  }
 }
