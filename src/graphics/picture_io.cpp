@@ -156,7 +156,10 @@ bool TPictureIO::ReadHeader(TFile& file, std::unique_ptr<TPictureFormat>& format
     return false;
   int width = 0, height = 0;
   if (!format->ReadHeader(file, width, height))
+  {
+    wxLogWarning("Error reading the header of image %s", path.GetFullPath());
     return false;
+  }
   if (format->GetKind() == TPictureFormat::FORMAT_PNG && static_cast<TPicturePNG&>(*format).HasAlphaChannel())
     SetHasAlpha(true);
   int kind = GetTransparency();

@@ -84,7 +84,9 @@ public:
   // Opens the file, makes its format from the extension and reads the size;
   // sets has-alpha for PNG files with an alpha channel and resolves the
   // transparency kind (-1 becomes 2 with alpha, else 0; 2 without alpha
-  // becomes 0). False without a message when any of it fails.
+  // becomes 0). False when any of it fails; an unknown extension or a
+  // missing file fails quietly, a header the format cannot read logs
+  // "Error reading the header of image %s" with the file's path.
   bool ReadHeader(TFile& file, std::unique_ptr<TPictureFormat>& format);
   // Header and pixels (4 bytes per pixel) into newly allocated memory; a
   // failed pixel read logs "Error reading data from image %s".

@@ -228,6 +228,32 @@ TEST_F(PictureIO, PoolTooSmallAndDamagedDataAreReported)
                 "Error reading data from image cut.pcx"}));
 }
 
+TEST_F(PictureIO, AnUnreadableHeaderIsReportedWithTheFile)
+{
+  // Noise where a PNG, JPEG or GIF header belongs (a PCX header has no
+  // signature), and a PCX cut inside its header.
+  std::vector<std::string> files;
+  for (const std::string name : {"noise.png", "noise.jpg", "noise.gif"})
+  {
+    files.push_back(fDir.File(name));
+    WriteFileBytes(files.back(), std::string(200, '\x5a'));
+  }
+  files.push_back(fDir.File("short.pcx"));
+  WriteFileBytes(files.back(), PcxFile(4, 4, 3, 4, std::string(48, '\x10')).substr(0, 20));
+  for (const std::string& file : files)
+  {
+    SCOPED_TRACE(file);
+    TLogCapture log;
+    TPictureIO picture;
+    EXPECT_FALSE(picture.Load(Path(file), LOAD_MODE_TEXTURE));
+    EXPECT_TRUE(picture.IsLoadFailed());
+    EXPECT_FALSE(picture.HasPixels());
+    EXPECT_EQ(log.GetTexts(LOG_LEVEL_WARNING),
+              (std::vector<std::string>{"Error reading the header of image " + file}));
+  }
+  EXPECT_EQ(fRenderer.Count("CreateTextureSet"), 0);
+}
+
 TEST_F(PictureIO, DrawRectanglesThroughThePaintControl)
 {
   TPaintControl control;
