@@ -63,15 +63,25 @@ bool TGameControl::SaveGame(int number)
 {
   std::unique_ptr<TMSavegame> bookmark;
   TMSavegame* slot = nullptr;
+  // A slot made for this save on an empty area goes again when the save
+  // fails, so the menu shows no savegame that was never written.
+  TMSavegame* createdSlot = nullptr;
   if (number >= 0)
   {
     bookmark = std::make_unique<TMSavegame>(true, number, 0, 0);
     slot = bookmark.get();
   }
   else if (number == -1)
-    slot = fScene.GetSelectedSavegame(true);
+  {
+    slot = fScene.GetSelectedSavegame(false);
+    if (slot == nullptr)
+      slot = createdSlot = fScene.GetSelectedSavegame(true);
+  }
   if (slot == nullptr || fGameData == nullptr)
+  {
+    fScene.ForgetSavegame(createdSlot);
     return false;
+  }
 
   PrepareSaveData();
   TXMLStringWriter writer;
@@ -81,6 +91,8 @@ bool TGameControl::SaveGame(int number)
   // The rows made for the script globals belong to the savegame only.
   fGameData->ClearSaveGameTable(eScriptVariables);
   bookmark.reset();
+  if (!saved)
+    fScene.ForgetSavegame(createdSlot);
   GetGameData()->GetGameObject().SetLink(GameCurrentScene, fScene, false);
   return saved;
 }

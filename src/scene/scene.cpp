@@ -692,6 +692,15 @@ TMSavegame* TGScene::GetSelectedSavegame(bool create)
   return fSavegames.back();
 }
 
+void TGScene::ForgetSavegame(TMSavegame* slot)
+{
+  const auto at = std::find(fSavegames.begin(), fSavegames.end(), slot);
+  if (at == fSavegames.end())
+    return;
+  delete *at;
+  fSavegames.erase(at);
+}
+
 void TGScene::DeleteSelectedSavegame()
 {
   if (fSelectedSavegame < 0 || fSelectedSavegame >= int(fSavegames.size()))

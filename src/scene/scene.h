@@ -196,6 +196,9 @@ public:
   // The selected slot; on an empty area, with create, a new slot numbered
   // one above the last.
   TMSavegame* GetSelectedSavegame(bool create);
+  // Removes and deletes the slot when it is one of the scene's (a new slot
+  // whose save failed); other pointers are ignored.
+  void ForgetSavegame(TMSavegame* slot);
   void DeleteSelectedSavegame();
   void DeleteSavegameSlots();
 

@@ -19,6 +19,7 @@
 #include "game/running_actions.h"
 #include "graphics/picture_io.h"
 #include "platform/log.h"
+#include "scene/scene.h"
 #include "scene/text.h"
 #include "scripting/lua_host.h"
 #include "support/app/sample_game_copy.h"
@@ -239,6 +240,33 @@ TEST_F(Savegames, WithoutAScreenPictureNothingIsWritten)
   control.SetSavegameFolder(wxString::FromUTF8(fFolder.File("file/Savegames")));
   log.Clear();
   EXPECT_FALSE(control.SaveGame(3));
+  EXPECT_TRUE(log.Has("SaveGame: Write to disk failed", LOG_LEVEL_WARNING));
+}
+
+TEST_F(Savegames, AFailedSaveDropsTheSlotItMadeAndKeepsAnOldOne)
+{
+  ASSERT_TRUE(Start());
+  TBrindlemarObject menu = Row(eScenes, "Yard");
+  menu.SetBool(SceneIsMenu, true, eSetIfChangedQuietly);
+  menu.SetRectList(SceneSavegameAreas, {{0, 0, 10, 10}, {20, 0, 10, 10}}, eSetIfChangedQuietly);
+  THScene& scene = control.GetScene();
+  scene.ShowScene(menu, false);
+  scene.SelectSavegameAt({5, 5});
+  ASSERT_TRUE(control.SaveGame(-1));
+  ASSERT_EQ(scene.GetSavegames().size(), 1u);
+  TMSavegame* written = scene.GetSavegames()[0];
+
+  // The folder lies below a regular file, so no write can succeed.
+  WriteFileBytes(fFolder.File("file"), "x");
+  control.SetSavegameFolder(wxString::FromUTF8(fFolder.File("file/Savegames")));
+  TLogCapture log;
+  scene.SelectSavegameAt({25, 5});
+  EXPECT_FALSE(control.SaveGame(-1));
+  EXPECT_EQ(scene.GetSavegames(), (std::vector<TMSavegame*>{written}));
+  scene.SelectSavegameAt({5, 5});
+  EXPECT_FALSE(control.SaveGame(-1));
+  EXPECT_EQ(scene.GetSavegames(), (std::vector<TMSavegame*>{written}));
+  EXPECT_EQ(written->GetNumber(), 0);
   EXPECT_TRUE(log.Has("SaveGame: Write to disk failed", LOG_LEVEL_WARNING));
 }
 
