@@ -150,15 +150,18 @@ void RefreshMovieVideo(TMovieState& state)
     const double nextTarget = picture.targetClock + state.videoClock - picture.pts;
     if (time > nextTarget)
     {
+      MovieContext().latePictures += 1;
       state.skipFrames = state.skipFrames * (1.0f + kSkipFactor);
       if (time > nextTarget + kDropLateness)
       {
+        MovieContext().droppedPictures += 1;
         SignalPictureFreed(state);
         continue;
       }
     }
     UpdateSubpictures(state);
     DisplayMovieFrame(state);
+    MovieContext().shownPictures += 1;
     SignalPictureFreed(state);
   }
 }
@@ -467,6 +470,17 @@ void SetMoviePassword(const wxString& password)
   gMoviePassword = password;
 }
 
+TMovieStatistics GetLastMovieStatistics()
+{
+  const TMoviePlayerContext& context = MovieContext();
+  TMovieStatistics statistics;
+  statistics.shown = context.shownPictures;
+  statistics.late = context.latePictures;
+  statistics.dropped = context.droppedPictures;
+  statistics.skipped = context.skippedPictures;
+  return statistics;
+}
+
 int MovieMixVolume(int movieVolume)
 {
   return std::clamp(movieVolume, 0, 100) * SDL_MIX_MAXVOLUME / 100;
@@ -484,6 +498,10 @@ bool PlayMovie(const wxString& path, TSignalSlot* soundSystem, TSignalSlot* font
   context.subtitleY = subtitleY;
   context.subtitleLanguage = subtitleLanguage;
   context.audioLanguage = audioLanguage;
+  context.shownPictures = 0;
+  context.latePictures = 0;
+  context.droppedPictures = 0;
+  context.skippedPictures = 0;
 
   // A protected movie part file is unscrambled while it is read; the file
   // on disk stays as it is.

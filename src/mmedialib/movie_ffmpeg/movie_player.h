@@ -35,5 +35,17 @@ bool PlayMovie(const wxString& path, TSignalSlot* soundSystem, TSignalSlot* font
                int subtitleY, const wxString& subtitleLanguage, const wxString& audioLanguage,
                bool moviesProtected);
 
+// What happened to the pictures of the last movie played: shown, come
+// after their time (late; shown or dropped), dropped for being over 0.5 s
+// late, and skipped by the decoder to catch up.
+struct TMovieStatistics
+{
+  int shown = 0;
+  int late = 0;
+  int dropped = 0;
+  int skipped = 0;
+};
+TMovieStatistics GetLastMovieStatistics();
+
 // The SDL mix volume (0..128) of a movie volume 0..100.
 int MovieMixVolume(int movieVolume);

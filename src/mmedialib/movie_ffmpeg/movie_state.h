@@ -158,6 +158,11 @@ struct TMoviePlayerContext
   // The one RGB frame buffer (main thread allocates, video thread fills
   // while the picture slot is free).
   std::vector<uint8_t> rgbBuffer;
+  // Counts of the movie that plays (GetLastMovieStatistics).
+  std::atomic<int> shownPictures = 0;
+  std::atomic<int> latePictures = 0;
+  std::atomic<int> droppedPictures = 0;
+  std::atomic<int> skippedPictures = 0;
 };
 TMoviePlayerContext& MovieContext();
 

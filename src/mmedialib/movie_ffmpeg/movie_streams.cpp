@@ -244,6 +244,8 @@ int MovieVideoThread(void* opaque)
         state.skipFramesIndex -= std::max(skip, 1.0f);
         show = true;
       }
+      else
+        MovieContext().skippedPictures += 1;
       if (show && QueueMoviePicture(state, frame, double(timestamp) * timeBase, position) < 0)
         stop = true;
       av_frame_unref(frame);
