@@ -142,13 +142,17 @@ void TGameControl::EndCurrentText()
 {
   if (fBlockingText == nullptr)
     return;
-  delete fBlockingText;
+  THText* ended = fBlockingText;
   fBlockingText = nullptr;
+  // The link is cleared while the text's row still exists: deleting the row
+  // first empties the link quietly, the change would go unnoticed and the
+  // cursor would stay hidden.
   if (fGameData != nullptr)
   {
     TBrindlemarObject game = fGameData->GetGameObject();
     game.SetLinkIfChanged(GameCurrentText, TBrindlemarObject());
   }
+  delete ended;
 }
 
 void TGameControl::DeleteAllTexts()

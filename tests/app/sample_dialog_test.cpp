@@ -3,9 +3,11 @@
 // viewer, lets him bow and greet the hero and ends with its log line; a
 // click on him opens his dialog, whose lines the hero says and the warden
 // answers, one line leading to a second dialog and back, the last one
-// ringing the bell and ending the dialog.
+// ringing the bell and ending the dialog, after which the hall takes clicks
+// again.
 #include "app/h_game_control.h"
 
+#include "app/cursor_control.h"
 #include "data/field_ids.h"
 #include "game/character.h"
 #include "game/running_actions.h"
@@ -198,4 +200,12 @@ TEST_F(SampleWarden, HisDialogIsSpokenLineByLineThroughASecondDialogToTheBell)
   const std::vector<std::string>& sounds = control.sound->calls;
   EXPECT_NE(std::find(sounds.begin(), sounds.end(), "Play sounds/bell.wav 100 0 0 1"), sounds.end());
   EXPECT_TRUE(log.GetTexts(LOG_LEVEL_WARNING).empty()) << log.GetTexts(LOG_LEVEL_WARNING).front();
+
+  // The hall takes clicks again: the cursor shows and a click on the floor
+  // sends the hero walking.
+  ASSERT_NE(control.GetCursorControl(), nullptr);
+  EXPECT_TRUE(control.GetCursorControl()->IsVisible());
+  Click({500, 420});
+  EXPECT_TRUE(hero->IsWalking());
+  EXPECT_EQ(hero->GetPoint(CharacterDestination), (TPoint{500, 420}));
 }
