@@ -18,7 +18,8 @@
 #include <filesystem>
 #include <memory>
 
-namespace {
+namespace
+{
 
 enum TReference
 {
@@ -284,7 +285,8 @@ TEST_F(PictureCorpus, TruncatedAndCorruptedFilesFailCleanly)
 
 // ---- PCX edge cases ----
 
-namespace {
+namespace
+{
 
 class PictureBytes : public ::testing::Test
 {
@@ -359,9 +361,8 @@ TEST_F(PictureBytes, PcxDamagedHeadersAndDataFail)
   TLogCapture log;
   TRgbaImage image;
   const std::string data("\x01\x02\x03\x04", 4);
-  // No palette marker: the header fails without a message.
+  // No palette marker: the header fails, named with the file's path.
   EXPECT_FALSE(Decode("nomarker.pcx", PcxFile(2, 2, 1, 2, data, kPalette, false), image));
-  EXPECT_TRUE(log.GetTexts().empty());
   // Bytes per line of 0 or below the width; data that ends early (one row
   // of three), also inside a run.
   EXPECT_FALSE(Decode("zero.pcx", PcxFile(2, 2, 1, 0, data, kPalette), image));
@@ -370,11 +371,13 @@ TEST_F(PictureBytes, PcxDamagedHeadersAndDataFail)
   EXPECT_FALSE(Decode("shortrun.pcx", PcxFile(2, 3, 1, 2, data + "\xC5", kPalette), image));
   EXPECT_FALSE(Decode("shortplanes.pcx", PcxFile(2, 2, 3, 2, data), image));
   EXPECT_FALSE(Decode("tiny.pcx", std::string(60, '\x0A'), image));
-  EXPECT_EQ(log.GetTexts(), (std::vector<std::string>{"Error reading data from image zero.pcx",
-                                                      "Error reading data from image narrow.pcx",
-                                                      "Error reading data from image short.pcx",
-                                                      "Error reading data from image shortrun.pcx",
-                                                      "Error reading data from image shortplanes.pcx"}));
+  EXPECT_EQ(log.GetTexts(),
+            (std::vector<std::string>{
+                "Error reading the header of image " + Path("nomarker.pcx"),
+                "Error reading data from image zero.pcx", "Error reading data from image narrow.pcx",
+                "Error reading data from image short.pcx", "Error reading data from image shortrun.pcx",
+                "Error reading data from image shortplanes.pcx",
+                "Error reading the header of image " + Path("tiny.pcx")}));
 }
 
 // ---- GIF edge cases ----
@@ -444,8 +447,10 @@ TEST_F(PictureBytes, GifCodeSizesPaletteBoundsAndEarlyEnds)
   EXPECT_FALSE(Decode("short.gif", GifFile(2, 2, two, "", 0, {}, GifImageData(2, {1, 1}, false)), image));
   const std::string whole = GifFile(8, 8, two, "", 0, {}, GifImageData(2, std::vector<int>(64, 1)));
   EXPECT_FALSE(Decode("cut.gif", whole.substr(0, whole.size() - 8), image));
-  EXPECT_EQ(log.GetTexts(), (std::vector<std::string>{"Error reading data from image short.gif",
-                                                      "Error reading data from image cut.gif"}));
+  const std::string header = "Error reading the header of image " + Path("size.gif");
+  EXPECT_EQ(log.GetTexts(),
+            (std::vector<std::string>{header, header, "Error reading data from image short.gif",
+                                      "Error reading data from image cut.gif"}));
 }
 
 // ---- JPEG ----
