@@ -3,6 +3,8 @@
 #include "graphics/font.h"
 
 #include "data/field_ids.h"
+#include "files/data_file.h"
+#include "files/file.h"
 
 #include <wx/log.h>
 
@@ -336,6 +338,24 @@ int TCFont::GetAlignedX(int alignment, int x, int lineWidth, int blockWidth)
   }
 }
 
+void TCFont::CheckPicture()
+{
+  if (fPictureChecked)
+    return;
+  fPictureChecked = true;
+  if (fPicture.EnsureLoaded(LOAD_MODE_TEXTURE))
+    return;
+  // A picture that opens but does not load reports itself; a missing one
+  // would leave every text in this font invisible without a word.
+  const wxString path = fPicture.GetPath().GetFullPath();
+  TFile file;
+  if (path.empty())
+    wxLogWarning("Font '%s' (id: %d) has no picture: its texts are not shown.", GetName(), GetObjectId());
+  else if (!OpenDataFile(file, path))
+    wxLogWarning("Font '%s' (id: %d): its picture '%s' is missing: its texts are not shown.", GetName(),
+                 GetObjectId(), path);
+}
+
 void TCFont::DrawChar(const TFontChar& record, TPoint& pen, float alpha)
 {
   if (record.code != SPACE)
@@ -355,6 +375,7 @@ void TCFont::DrawText(const wxString& text, int alignment, const TPoint& positio
   auto lineX = [&](size_t line)
   { return alignment == eAlignLeft ? position.x : GetAlignedX(alignment, position.x, widths[line], block); };
 
+  CheckPicture();
   const int spacing = GetInt(FontCharacterSpacing);
   const int lineStep = GetInt(FontLineSpacing) + fCharHeight;
   size_t line = 0;
@@ -387,6 +408,7 @@ void TCFont::DrawText(const wxString& text, int alignment, const TPoint& positio
 void TCFont::DrawLines(const wxArrayString& lines, const std::vector<int>& widths, int alignment,
                        const TPoint& position, float alpha)
 {
+  CheckPicture();
   const int block = widths.empty() ? 0 : *std::max_element(widths.begin(), widths.end());
   const int spacing = GetInt(FontCharacterSpacing);
   const int lineStep = GetInt(FontLineSpacing) + fCharHeight;

@@ -120,8 +120,12 @@ private:
   int LookUpKerning(wxChar c, wxChar previous, int spacing) const;
   // Draws one character at the pen and moves the pen by its advance.
   void DrawChar(const TFontChar& record, TPoint& pen, float alpha);
+  // Loads the picture before the first drawing and warns once, naming the
+  // font and the file, when the picture is missing.
+  void CheckPicture();
 
   TPictureIO fPicture;
+  bool fPictureChecked = false;
   std::vector<TFontChar> fChars;
   int32_t fCharHeight = 0;
   // The kerning items by their key of two characters (previous character in

@@ -327,3 +327,37 @@ TEST_F(FontTest, WrapTextFollowsTheFontsWrapSetting)
   font.WrapText("ab ab ab", lines);
   EXPECT_EQ(lines.size(), 3u);
 }
+
+TEST_F(FontTest, AMissingPictureIsReportedOnceWithTheFontAndTheFile)
+{
+  // The texts stay invisible, but the log names the font and its file the
+  // first time the font draws; a font whose picture loads says nothing.
+  struct TCase
+  {
+    std::string picture;
+    std::vector<std::string> warnings;
+  };
+  const std::string missing = fDir.File("missing.png");
+  const std::vector<TCase> cases{
+      {fPicture, {}},
+      {missing,
+       {"Font 'Sans' (id: {id}): its picture '" + missing + "' is missing: its texts are not shown."}},
+      {"", {"Font 'Sans' (id: {id}) has no picture: its texts are not shown."}},
+  };
+  for (const TCase& example : cases)
+  {
+    SCOPED_TRACE(example.picture);
+    TLogCapture log;
+    const TBrindlemarObject row = MakeFontRow(fGame, TFontSpec{}, example.picture);
+    TCFont font(row);
+    EXPECT_TRUE(log.GetTexts(LOG_LEVEL_WARNING).empty()) << "nothing is said before the font draws";
+    font.DrawText("AB", 0, {0, 0}, 1.0f);
+    wxArrayString lines;
+    lines.Add("A");
+    font.DrawLines(lines, {10}, 0, {0, 20}, 1.0f);
+    std::vector<std::string> expected;
+    for (const std::string& line : example.warnings)
+      expected.push_back(Replace(line, "{id}", std::to_string(row.GetObjectId())));
+    EXPECT_EQ(log.GetTexts(LOG_LEVEL_WARNING), expected);
+  }
+}
