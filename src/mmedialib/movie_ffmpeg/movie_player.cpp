@@ -24,6 +24,7 @@ extern "C"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace
@@ -267,26 +268,28 @@ void CloseMovieStream(TMovieState* state)
   delete state;
 }
 
-void MovieEventLoop(TMovieState& state)
+// Runs until the movie ends, Escape is pressed or the player is asked to
+// quit; returns true for the quit request, which the game must still see.
+bool MovieEventLoop(TMovieState& state)
 {
   SDL_Event event;
   for (;;)
   {
     if (SDL_WaitEvent(&event) == 0)
-      return;
+      return false;
     switch (event.type)
     {
     case SDL_KEYDOWN:
       if (event.key.keysym.sym == SDLK_ESCAPE)
-        return;
+        return false;
       if (event.key.keysym.sym == SDLK_SPACE)
         ToggleMoviePause(state);
       break;
     case SDL_QUIT:
-      return;
+      return true;
     case kMovieQuitEvent:
       if (event.user.data1 == &state)
-        return;
+        return false;
       break;
     case kMovieAllocEvent:
       if (event.user.data1 == &state)
@@ -315,9 +318,10 @@ int RunMoviePlayer(const std::string& fileName, TMoviePartFile* reader)
   const Uint8 user = SDL_EventState(SDL_USEREVENT, SDL_IGNORE);
   TMoviePacketQueue::GetFlushPacket();
   TMovieState* state = OpenMovieStream(fileName, reader);
+  bool quitRequested = false;
   if (state != nullptr)
   {
-    MovieEventLoop(*state);
+    quitRequested = MovieEventLoop(*state);
     CloseMovieStream(state);
   }
   MovieContext().rgbBuffer = std::vector<uint8_t>();
@@ -331,6 +335,13 @@ int RunMoviePlayer(const std::string& fileName, TMoviePartFile* reader)
   SDL_EventState(SDL_ACTIVEEVENT, active);
   SDL_EventState(SDL_SYSWMEVENT, wm);
   SDL_EventState(SDL_USEREVENT, user);
+  // The quit request ended the movie; hand it on so the main loop ends too.
+  if (quitRequested)
+  {
+    std::memset(&event, 0, sizeof event);
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+  }
   return 0;
 }
 

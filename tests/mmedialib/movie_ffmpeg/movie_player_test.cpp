@@ -133,6 +133,14 @@ void PushClick()
   SDL_PushEvent(&event);
 }
 
+// Takes a waiting quit request from the event queue.
+bool QuitWaiting()
+{
+  SDL_Event event;
+  SDL_PumpEvents();
+  return SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_QUITMASK) == 1;
+}
+
 class MoviePlayer : public testing::Test
 {
 protected:
@@ -319,6 +327,27 @@ TEST_F(MoviePlayer, EscapeEndsTheMovieOtherInputDoesNot)
   EXPECT_GE(fRenderer.shown, 3);
   EXPECT_LE(fRenderer.shown, 4);
   EXPECT_EQ(fRenderer.Count("DeleteVideoTexture"), 1);
+  EXPECT_FALSE(QuitWaiting());
+}
+
+TEST_F(MoviePlayer, QuitRequestEndsTheMovieAndReachesTheGame)
+{
+  const std::string movie = MoviePath("movie.mkv");
+  fRenderer.onPicture = [](int shown)
+  {
+    if (shown == 2)
+    {
+      SDL_Event event;
+      std::memset(&event, 0, sizeof event);
+      event.type = SDL_QUIT;
+      SDL_PushEvent(&event);
+    }
+  };
+  ASSERT_TRUE(Play(movie, "", ""));
+  EXPECT_LE(fRenderer.shown, 3);
+  EXPECT_EQ(fRenderer.Count("DeleteVideoTexture"), 1);
+  EXPECT_TRUE(QuitWaiting());
+  EXPECT_FALSE(QuitWaiting()) << "the quit request is handed on once";
 }
 
 TEST_F(MoviePlayer, SpaceBarPausesAndResumesWithoutAJump)
