@@ -12,6 +12,8 @@
 #include "platform/random.h"
 #include "scripting/lua_host.h"
 
+#include <wx/log.h>
+
 #include <algorithm>
 
 int InteractionKindFromMouseKind(int buttonKind)
@@ -312,6 +314,9 @@ bool TMasterControl::PlayVideo(const wxString& path, int kind)
   }
   const bool played = PlayMovie(path, fSound, fFontManager, subtitlePosition.x, subtitlePosition.y,
                                 subtitleLanguage, audioLanguage, moviesProtected);
+  // Warnings of the movie's reading thread wait in wxLog's buffer; write them
+  // now so the log keeps them before what the game does next.
+  wxLog::FlushActive();
   if (kind == 1 && fSound != nullptr)
     fSound->ResumeAll();
   return played;
