@@ -1,7 +1,8 @@
 // The sample game's scenes: the hall's door leads to the yard's gate, the
 // Escape key's action shows the menu with its savegame areas, and the
 // menu's button returns to the hall; followed through the data the actions
-// name and shown the way their parts show them.
+// name and shown the way their parts show them. The debug console gives and
+// takes the game's items by name.
 #include "app/game_control.h"
 
 #include "data/field_ids.h"
@@ -9,6 +10,7 @@
 #include "platform/fake_clock.h"
 #include "scene/managed_object.h"
 #include "scene/scene.h"
+#include "scripting/console.h"
 #include "support/app/sample_game_copy.h"
 #include "support/graphics/recording_graphics.h"
 
@@ -23,6 +25,15 @@ TBrindlemarObject FirstPart(const TBrindlemarObject& action)
   TBrindlemarObjectList parts;
   action.GetSortedLinkList(ActionPartList, parts);
   return parts.empty() ? TBrindlemarObject() : parts[0];
+}
+
+// Enters a console line as Return does and gives the reply's last line.
+std::string EnterConsoleLine(TConsole& console, const std::string& line)
+{
+  console.SetInput(wxString::FromUTF8(line), 0);
+  console.ParseCommand();
+  console.ExecuteCommand();
+  return console.GetOutput().empty() ? std::string() : console.GetOutput().Last().utf8_string();
 }
 
 } // namespace
@@ -93,4 +104,23 @@ TEST(SampleScenes, TheDoorLeadsToTheYardAndEscapeShowsTheMenu)
   EXPECT_FALSE(scene.IsMenuShown());
   // The warden stays in the hall.
   EXPECT_EQ(scene.GetCharacterList().size(), 1u);
+}
+
+TEST(SampleScenes, TheConsoleGivesAndTakesTheItems)
+{
+  TFakeClock clock;
+  TRecordingGraphics graphics;
+  TGameControl control;
+  TSampleGameCopy game;
+  ASSERT_TRUE(game.Load(control));
+  control.EnterStartScene();
+  TConsole& console = control.GetConsole();
+  for (const char* item : {"Key", "Coin", "Apple"})
+  {
+    SCOPED_TRACE(item);
+    EXPECT_EQ(EnterConsoleLine(console, std::string("ADD ITEM ") + item), "Item Added");
+    EXPECT_EQ(EnterConsoleLine(console, std::string("REMOVE ITEM ") + item), "Item Removed");
+  }
+  // The door is an object of the hall, not an item.
+  EXPECT_EQ(EnterConsoleLine(console, "ADD ITEM Door"), "Object Door Not Found");
 }
