@@ -24,19 +24,6 @@
 namespace
 {
 
-TBrindlemarObject GameRow(const TActionRun& run)
-{
-  TBrindlemar* data = run.action.GetContainer();
-  return data != nullptr ? data->GetGameObject() : TBrindlemarObject();
-}
-
-// The shown scene object; null without a game control.
-THScene* ShownScene()
-{
-  TGameControl* control = GetGameControl();
-  return control != nullptr ? &control->GetScene() : nullptr;
-}
-
 // Link L of the part, or the current character's row when it is empty.
 TBrindlemarObject LinkOrCurrentCharacter(const TActionRun& run, int linkField)
 {

@@ -21,12 +21,6 @@ void SkipBlockUnless(TActionRun& run, bool condition)
     run.action.SetInt(ActiveActionSkipDepth, run.action.GetInt(ActiveActionSkipDepth) + 1, eSetIfChanged);
 }
 
-TBrindlemarObject GameRow(const TActionRun& run)
-{
-  TBrindlemar* data = run.action.GetContainer();
-  return data != nullptr ? data->GetGameObject() : TBrindlemarObject();
-}
-
 } // namespace
 
 void RunElse(TActionRun& run)

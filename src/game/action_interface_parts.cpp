@@ -32,12 +32,6 @@
 namespace
 {
 
-TBrindlemarObject GameRow(const TActionRun& run)
-{
-  TBrindlemar* data = run.action.GetContainer();
-  return data != nullptr ? data->GetGameObject() : TBrindlemarObject();
-}
-
 // The class's name for the warnings; "Empty" for no class.
 wxString ClassName(const TBrindlemarObject& interfaceClass)
 {

@@ -3,9 +3,13 @@
 // part whose handler is not built yet.
 #include "game/action_part_table.h"
 
+#include "app/game_control.h"
+#include "data/brindlemar.h"
 #include "data/brindlemar_object.h"
 #include "data/field_ids.h"
 #include "game/action_part_handlers.h"
+#include "game/g_action.h"
+#include "scene/scene.h"
 
 #include <array>
 
@@ -152,4 +156,16 @@ int ValueOrInt(const TBrindlemarObject& part, int linkField, int intField)
   if (value.IsInvalid())
     return part.GetInt(intField);
   return value.GetInt(ValueInt);
+}
+
+TBrindlemarObject GameRow(const TActionRun& run)
+{
+  TBrindlemar* data = run.action.GetContainer();
+  return data != nullptr ? data->GetGameObject() : TBrindlemarObject();
+}
+
+THScene* ShownScene()
+{
+  TGameControl* control = GetGameControl();
+  return control != nullptr ? &control->GetScene() : nullptr;
 }

@@ -11,6 +11,7 @@
 
 struct TActionRun;
 class TBrindlemarObject;
+class THScene;
 
 // The command ids (field ActionPartCommand).
 enum TActionPartCommand : int
@@ -153,3 +154,9 @@ const TActionPartKind* FindActionPartKind(int command);
 // value-or-int (L, I): the integer (ValueInt) of the Values row that link
 // field L names, else the part's int field I.
 int ValueOrInt(const TBrindlemarObject& part, int linkField, int intField);
+
+// The game row of the running action's data; empty without data.
+TBrindlemarObject GameRow(const TActionRun& run);
+
+// The shown scene object; null without a game control.
+THScene* ShownScene();

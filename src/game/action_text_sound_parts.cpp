@@ -25,12 +25,6 @@
 namespace
 {
 
-TBrindlemarObject GameRow(const TActionRun& run)
-{
-  TBrindlemar* data = run.action.GetContainer();
-  return data != nullptr ? data->GetGameObject() : TBrindlemarObject();
-}
-
 // The master control's sound system; null without a game control or sound.
 TSoundInterface* Sound()
 {

@@ -35,12 +35,6 @@ void SkipBlockUnless(TActionRun& run, bool condition)
     run.action.SetInt(ActiveActionSkipDepth, run.action.GetInt(ActiveActionSkipDepth) + 1, eSetIfChanged);
 }
 
-TBrindlemarObject GameRow(const TActionRun& run)
-{
-  TBrindlemar* data = run.action.GetContainer();
-  return data != nullptr ? data->GetGameObject() : TBrindlemarObject();
-}
-
 // The bookmarks a savegame part may name.
 constexpr int kLastBookmark = 99;
 
