@@ -5,6 +5,7 @@
 // its reply on the blue output background below the bar.
 #include "support/app/sample_game_copy.h"
 #include "support/graphics/picture_fixtures.h"
+#include "support/process.h"
 #include "support/test_paths.h"
 #include "support/test_skip.h"
 #include "support/x_server.h"
@@ -25,20 +26,6 @@ namespace
 {
 
 using namespace std::chrono_literals;
-
-std::string Output(const std::string& command)
-{
-  std::string output;
-  if (FILE* pipe = popen(command.c_str(), "r"))
-  {
-    char buffer[512];
-    size_t count = 0;
-    while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-      output.append(buffer, count);
-    pclose(pipe);
-  }
-  return output;
-}
 
 // The rows of the column x whose pixel is blue-dominated, as the console's
 // command bar (0xA00000 at 0.7) and output background (0xFF0000 at 0.6)
@@ -85,25 +72,7 @@ protected:
                                                "SDL_AUDIODRIVER=dummy",
                                                "ALSOFT_DRIVERS=null",
                                                "PATH=/usr/bin:/bin"};
-    fPlayer = fork();
-    if (fPlayer == 0)
-    {
-      std::vector<char*> args;
-      for (const std::string& argument : arguments)
-        args.push_back(const_cast<char*>(argument.c_str()));
-      args.push_back(nullptr);
-      std::vector<char*> env;
-      for (const std::string& entry : environment)
-        env.push_back(const_cast<char*>(entry.c_str()));
-      env.push_back(nullptr);
-      const int out = open(fHome.File("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      dup2(out, STDOUT_FILENO);
-      dup2(out, STDERR_FILENO);
-      if (chdir(fHome.Path().c_str()) != 0)
-        _exit(126);
-      execve(args[0], args.data(), env.data());
-      _exit(127);
-    }
+    fPlayer = SpawnProgram(arguments, environment, fHome.Path(), fHome.File("out"));
   }
 
   // The player's window once the game has loaded; empty when it did not in
@@ -118,7 +87,7 @@ protected:
         std::this_thread::sleep_for(100ms);
         continue;
       }
-      const std::string tree = Output(x + "xwininfo -root -tree 2>/dev/null");
+      const std::string tree = ShellOutput(x + "xwininfo -root -tree 2>/dev/null");
       if (const size_t at = tree.find("\"Vellmarch\""); at != std::string::npos)
       {
         const size_t line = tree.rfind('\n', at) + 1;

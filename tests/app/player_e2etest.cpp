@@ -2,6 +2,7 @@
 // sample game in an X server of its own (Xvfb), with its own home, data and
 // run-time folders, and is ended with signals as a user's desktop would.
 #include "support/graphics/picture_fixtures.h"
+#include "support/process.h"
 #include "support/test_paths.h"
 #include "support/test_skip.h"
 #include "support/x_server.h"
@@ -92,20 +93,6 @@ TExit WaitFor(pid_t pid, std::chrono::milliseconds timeout)
   return result;
 }
 
-std::string RunOutput(const std::string& command)
-{
-  std::string output;
-  if (FILE* pipe = popen(command.c_str(), "r"))
-  {
-    char buffer[512];
-    size_t count = 0;
-    while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-      output.append(buffer, count);
-    pclose(pipe);
-  }
-  return output;
-}
-
 struct TWindow
 {
   std::string id;
@@ -116,7 +103,7 @@ struct TWindow
 // The player's window as xwininfo lists it: id "Vellmarch": (...) WxH+X+Y.
 bool FindWindow(const std::string& display, TWindow& window)
 {
-  const std::string tree = RunOutput("DISPLAY=" + display + " xwininfo -root -tree 2>/dev/null");
+  const std::string tree = ShellOutput("DISPLAY=" + display + " xwininfo -root -tree 2>/dev/null");
   const size_t at = tree.find("\"Vellmarch\"");
   if (at == std::string::npos)
     return false;

@@ -4,6 +4,7 @@
 // walks to a clicked point of the floor, and his standing picture facing
 // the way he walked once he has arrived.
 #include "support/graphics/picture_fixtures.h"
+#include "support/process.h"
 #include "support/test_paths.h"
 #include "support/test_skip.h"
 
@@ -26,20 +27,6 @@ namespace
 using namespace std::chrono_literals;
 
 constexpr auto kTimeout = 30s;
-
-std::string Output(const std::string& command)
-{
-  std::string output;
-  if (FILE* pipe = popen(command.c_str(), "r"))
-  {
-    char buffer[512];
-    size_t count = 0;
-    while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-      output.append(buffer, count);
-    pclose(pipe);
-  }
-  return output;
-}
 
 // A child process, killed when it is still running at the end.
 class TProcess
@@ -183,7 +170,7 @@ TEST(SampleHero, StandsThenWalksToTheClickedFloorWithHisWalkPicturesAndStandsFac
       std::this_thread::sleep_for(100ms);
       continue;
     }
-    const std::string tree = Output(x + "xwininfo -root -tree 2>/dev/null");
+    const std::string tree = ShellOutput(x + "xwininfo -root -tree 2>/dev/null");
     if (const size_t at = tree.find("\"Vellmarch\""); at != std::string::npos)
     {
       const size_t line = tree.rfind('\n', at) + 1;

@@ -11,6 +11,7 @@
 #include "support/app/sample_game_copy.h"
 #include "support/graphics/picture_fixtures.h"
 #include "support/graphics/recording_graphics.h"
+#include "support/process.h"
 #include "support/test_paths.h"
 #include "support/x_server.h"
 
@@ -72,25 +73,7 @@ protected:
                                                "SDL_AUDIODRIVER=dummy",
                                                "ALSOFT_DRIVERS=null",
                                                "PATH=/usr/bin:/bin"};
-    fPlayer = fork();
-    if (fPlayer == 0)
-    {
-      std::vector<char*> args;
-      for (const std::string& argument : arguments)
-        args.push_back(const_cast<char*>(argument.c_str()));
-      args.push_back(nullptr);
-      std::vector<char*> env;
-      for (const std::string& entry : environment)
-        env.push_back(const_cast<char*>(entry.c_str()));
-      env.push_back(nullptr);
-      const int out = open(fHome.File("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      dup2(out, STDOUT_FILENO);
-      dup2(out, STDERR_FILENO);
-      if (chdir(fHome.Path().c_str()) != 0)
-        _exit(126);
-      execve(args[0], args.data(), env.data());
-      _exit(127);
-    }
+    fPlayer = SpawnProgram(arguments, environment, fHome.Path(), fHome.File("out"));
   }
 
   // Waits for the loading-time line of start-up, then lets the game run a

@@ -1,5 +1,7 @@
 #include "support/app/sample_player.h"
 
+#include "support/process.h"
+
 #include <algorithm>
 #include <cmath>
 #include <csignal>
@@ -15,20 +17,6 @@ namespace
 {
 
 using namespace std::chrono_literals;
-
-std::string Output(const std::string& command)
-{
-  std::string output;
-  if (FILE* pipe = popen(command.c_str(), "r"))
-  {
-    char buffer[512];
-    size_t count = 0;
-    while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-      output.append(buffer, count);
-    pclose(pipe);
-  }
-  return output;
-}
 
 uint32_t Le32(const std::string& bytes, size_t at)
 {
@@ -86,25 +74,7 @@ bool TSamplePlayer::Start(std::chrono::seconds timeout)
                                              "ALSOFT_DRIVERS=wave",
                                              "SDL_AUDIODRIVER=dummy",
                                              "PATH=/usr/bin:/bin"};
-  fPlayer = fork();
-  if (fPlayer == 0)
-  {
-    std::vector<char*> args;
-    for (const std::string& argument : arguments)
-      args.push_back(const_cast<char*>(argument.c_str()));
-    args.push_back(nullptr);
-    std::vector<char*> env;
-    for (const std::string& entry : environment)
-      env.push_back(const_cast<char*>(entry.c_str()));
-    env.push_back(nullptr);
-    const int out = open(fHome.File("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(out, STDOUT_FILENO);
-    dup2(out, STDERR_FILENO);
-    if (chdir(fHome.File("work").c_str()) != 0)
-      _exit(126);
-    execve(args[0], args.data(), env.data());
-    _exit(127);
-  }
+  fPlayer = SpawnProgram(arguments, environment, fHome.File("work"), fHome.File("out"));
   if (fPlayer < 0)
     return false;
   const auto end = std::chrono::steady_clock::now() + timeout;
@@ -198,7 +168,7 @@ bool TSamplePlayer::ClickAt(int x, int y) const
 
 bool TSamplePlayer::FindWindow()
 {
-  const std::string tree = Output(XCommand("xwininfo -root -tree 2>/dev/null"));
+  const std::string tree = ShellOutput(XCommand("xwininfo -root -tree 2>/dev/null"));
   const size_t at = tree.find("\"Vellmarch\"");
   if (at == std::string::npos)
     return false;
