@@ -4,6 +4,9 @@
 #include "graphics/model.h"
 
 #include "data/field_ids.h"
+#include "files/composed_file_ref.h"
+#include "files/data_file.h"
+#include "files/memory_file.h"
 #include "graphics/model_animator.h"
 #include "graphics/model_camera.h"
 #include "graphics/model_gl.h"
@@ -129,6 +132,27 @@ void DisableAttribute(int location)
     glDisableVertexAttribArray(GLuint(location));
 }
 
+// Imports the model file. A plain file is imported by its path, so that
+// files it names beside it are found; a file inside a packed container (a
+// virtual name) is read through the game's file layer and imported from
+// memory, its format told by the extension before the entry suffix. Such a
+// model must hold everything in its one file (a glTF file with embedded
+// buffers, for instance). Null when nothing could be imported.
+const aiScene* ImportModelFile(const wxString& path, const aiPropertyStore* properties)
+{
+  TComposedFileRef reference;
+  if (!ParseVirtualFileName(path, reference))
+    return aiImportFileExWithProperties(path.utf8_str(), IMPORT_STEPS, nullptr, properties);
+  TMemoryFile bytes;
+  LoadMemoryFile(bytes, path);
+  if (!bytes.HasData() || bytes.GetSize() <= 0)
+    return nullptr;
+  const wxString extension = wxFileName(path).GetExt().BeforeFirst('#');
+  return aiImportFileFromMemoryWithProperties(reinterpret_cast<const char*>(bytes.GetData()),
+                                              unsigned(bytes.GetSize()), IMPORT_STEPS, extension.utf8_str(),
+                                              properties);
+}
+
 }  // namespace
 
 TModel::TModel(const TBrindlemarObject& outfit)
@@ -237,7 +261,7 @@ bool TModel::Load()
   aiSetImportPropertyInteger(properties, "PP_SBP_REMOVE", REMOVE_POINTS_AND_LINES);
   aiSetImportPropertyInteger(properties, "GLOB_MEASURE_TIME", 1);
   wxLogInfo("Loading model \"%s\".", fModelPath);
-  fScene = aiImportFileExWithProperties(fModelPath.utf8_str(), IMPORT_STEPS, nullptr, properties);
+  fScene = ImportModelFile(fModelPath, properties);
   aiReleasePropertyStore(properties);
   if (fScene == nullptr || fScene->mRootNode == nullptr)
   {
