@@ -910,12 +910,7 @@ void TGameControl::ArrangeInterfaces(bool moving, THInterface* panel)
     // The panels of a newly current character show its items.
     fArrangedCharacter = fCurrentCharacter;
     if (fCurrentCharacter != nullptr)
-    {
-      TBrindlemarObjectList items;
-      fCurrentCharacter->GetLinkList(CharacterItems, 0, items);
-      for (THInterface* characterPanel : fCurrentCharacter->GetInterfaces())
-        characterPanel->SetItems(items);
-    }
+      fCurrentCharacter->ShowItemsIn(fCurrentCharacter->GetInterfaces());
   }
   std::vector<TPaintControl*>& shown = GetShownInterfaces();
   if (panel != nullptr && std::find(shown.begin(), shown.end(), panel) == shown.end())

@@ -186,16 +186,10 @@ void RunSetInterface(TActionRun& run)
   if (replacement.IsInvalid())
     return;
 
-  // The new panel shows the character's items before it takes the scroll
-  // position over: a panel brings its scroll position into its item list,
-  // so a panel without items yet would drop the position.
-  for (THInterface* panel : character->GetInterfaces())
-    if (*static_cast<TBrindlemarObject*>(panel) == replacement)
-    {
-      TBrindlemarObjectList items;
-      character->GetLinkList(CharacterItems, 0, items);
-      panel->SetItems(items);
-    }
+  // The new panel already shows the character's items (the character gives
+  // them to a panel that joins his list) when it takes the scroll position
+  // over: a panel brings its scroll position into its item list, so a panel
+  // without items yet would drop the position.
   if (scrollPosition >= 0)
     replacement.SetInt(InterfaceScrollPosition, scrollPosition, eSetIfChanged);
 }

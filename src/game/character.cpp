@@ -499,6 +499,16 @@ void TGCharacter::RefreshInterfaces()
     }
 }
 
+void TGCharacter::ShowItemsIn(const std::vector<THInterface*>& panels) const
+{
+  if (panels.empty())
+    return;
+  TBrindlemarObjectList items;
+  GetLinkList(CharacterItems, 0, items);
+  for (THInterface* panel : panels)
+    panel->SetItems(items);
+}
+
 TRect TGCharacter::GetBounds() const
 {
   if (fCurrentAnimation != nullptr)
@@ -688,10 +698,22 @@ void THCharacter::MoveToScene(const TBrindlemarObject& previousScene)
 
 void THCharacter::OnInterfacesChanged()
 {
+  const std::vector<THInterface*> before = GetInterfaces();
   RefreshInterfaces();
   TGameControl* control = GetGameControl();
   if (control == nullptr)
     return;
+  // A panel that joins the current character's panels shows his items
+  // before it is shown (another character's panels get theirs when he
+  // becomes the current one).
+  if (control->GetCurrentCharacter() == this)
+  {
+    std::vector<THInterface*> joined;
+    for (THInterface* panel : GetInterfaces())
+      if (std::find(before.begin(), before.end(), panel) == before.end())
+        joined.push_back(panel);
+    ShowItemsIn(joined);
+  }
   control->UpdateShownInterfaces();
   // The active command stays when it belongs to one of the character's
   // panels; otherwise the first panel with an active command sets it again,
@@ -808,12 +830,7 @@ void THCharacter::OnFieldChanged(int, int fieldId, TBrindlemarObject* previous)
     // The current character's panels show its items.
     if (TGameControl* control = GetGameControl();
         control != nullptr && control->GetCurrentCharacter() == this)
-    {
-      TBrindlemarObjectList items;
-      GetLinkList(CharacterItems, 0, items);
-      for (THInterface* panel : GetInterfaces())
-        panel->SetItems(items);
-    }
+      ShowItemsIn(GetInterfaces());
     break;
   case CharacterInterfaces:
     OnInterfacesChanged();
@@ -855,10 +872,7 @@ void TGCharacter::RestoreState()
   SetAlpha(float(GetInt(CharacterVisibility)) / 100.0f);
   fFadeTimer.Restart();
   FadeTo(GetInt(CharacterTargetVisibility), GetInt(CharacterFadeTime));
-  TBrindlemarObjectList items;
-  GetLinkList(CharacterItems, 0, items);
-  for (THInterface* panel : fInterfaces)
-    panel->SetItems(items);
+  ShowItemsIn(fInterfaces);
   RestartIdleTimer();
 }
 

@@ -195,6 +195,8 @@ public:
   // The character's interface panels (field 585), in the field's order.
   std::vector<THInterface*> GetInterfaces() const { return fInterfaces; }
   void RefreshInterfaces();
+  // Each of the panels shows the character's items (field 663, unsorted).
+  void ShowItemsIn(const std::vector<THInterface*>& panels) const;
   // True while the character plays an animation started by an action part
   // or a script (animation kind, field 508, is 4).
   bool IsPlayingPartAnimation() const { return GetInt(CharacterAnimationKind) == CHARACTER_ANIMATION_PART; }
@@ -354,9 +356,10 @@ private:
   // the scene object, at the first scene object's character position when
   // the scene has objects, else where it stands.
   void MoveToScene(const TBrindlemarObject& previousScene);
-  // The reaction to field 585: the panels are found again, the game shows
-  // those of the current character, an active command of a panel is set
-  // again unless the character's command (field 517) belongs to one of its
+  // The reaction to field 585: the panels are found again, those that are
+  // new to the current character show its items, the game shows the
+  // current character's panels, an active command of a panel is set again
+  // unless the character's command (field 517) belongs to one of its
   // panels, and the panels are laid out.
   void OnInterfacesChanged();
 

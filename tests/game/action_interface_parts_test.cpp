@@ -215,6 +215,36 @@ TEST_F(InterfaceParts, SetInterfaceReplacesThePanelsOfItsClassAndKeepsTheLatersS
   EXPECT_EQ(Names(hero->GetInterfaces()), (std::vector<std::string>{"verbs", "big bag"}));
 }
 
+// A script or the console writes the panel list: a panel that joins the
+// current character's panels shows his items at once; one that joins
+// another character's panels waits until that character is current.
+TEST_F(InterfaceParts, APanelThatJoinsTheCurrentCharactersPanelsShowsHisItems)
+{
+  const TBrindlemarObject inventory = Class("Inventory");
+  TBrindlemarObject verbs = Panel("verbs", Class("MainInterface"));
+  TBrindlemarObject bag = Panel("bag", inventory);
+  TBrindlemarObject basket = Panel("basket", inventory);
+  TGCharacter* hero = Character("hero", {verbs});
+  TGCharacter* ada = Character("ada", {});
+  TBrindlemarObjectList items;
+  for (int i = 0; i < 3; ++i)
+    items.Add(game.Create(eObjects, "item" + std::to_string(i), game.GameObject(), GameObjects));
+  hero->SetLinkList(CharacterItems, items, false);
+  Start(hero);
+
+  TBrindlemarObjectList panels;
+  panels.Add(verbs);
+  panels.Add(bag);
+  hero->SetLinkList(CharacterInterfaces, panels, true);
+  ASSERT_EQ(Names(hero->GetInterfaces()), (std::vector<std::string>{"verbs", "bag"}));
+  EXPECT_EQ(hero->GetInterfaces().back()->GetItemCount(), 3u);
+
+  TBrindlemarObjectList adasPanels;
+  adasPanels.Add(basket);
+  ada->SetLinkList(CharacterInterfaces, adasPanels, true);
+  EXPECT_EQ(ada->GetInterfaces().at(0)->GetItemCount(), 0u) << "the hero is the current character";
+}
+
 TEST_F(InterfaceParts, SetButtonActiveNeverShowsThePanelsActiveCommandInactive)
 {
   const TBrindlemarObject walk = game.Command("walk", true);
