@@ -12,15 +12,19 @@
 #include "app/game_control.h"
 #include "data/brindlemar.h"
 #include "data/field_ids.h"
+#include "data/link.h"
 #include "data/table_ids.h"
 #include "data/tt_condition.h"
 #include "data/tt_text.h"
 #include "data/value_substitution.h"
+#include "data/value_type.h"
 #include "game/action_part_table.h"
 #include "game/character.h"
 #include "game/running_actions.h"
 #include "graphics/font_manager.h"
 #include "graphics/picture_io.h"
+
+#include <wx/log.h>
 
 namespace
 {
@@ -40,6 +44,20 @@ bool HasAvailablePart(const TBrindlemarObject& dialog)
     if (part.GetBool(DialogPartAvailable))
       return true;
   return false;
+}
+
+// A part whose next dialog (field 289) names a row that does not exist
+// goes on as if it named none; the warning tells the game's author why.
+void WarnOfMissingNextDialog(const TBrindlemarObject& part, const TBrindlemarObject& next)
+{
+  const void* value = part.GetValue(DialogPartNextDialog, eValueLink);
+  if (value == nullptr || !next.IsInvalid())
+    return;
+  const TLink& link = *static_cast<const TLink*>(value);
+  if (link.IsAny() || !link.HasTarget())
+    return;
+  wxLogWarning("Dialog part '%s' (id: %d) leads to the dialog with id %d, which does not exist.",
+               part.GetNamePath(2), part.GetObjectId(), link.GetTarget().objectId);
 }
 
 // A new part of the action with the command and link A.
@@ -367,6 +385,7 @@ void TGDialog::RunPart(const TBrindlemarObject& chosen)
 
     const TBrindlemarObject shown(static_cast<const TBrindlemarObject&>(*this));
     const TBrindlemarObject next = part.GetLink(DialogPartNextDialog);
+    WarnOfMissingNextDialog(part, next);
     if (HasAvailablePart(next))
     {
       AddStartDialog(*game, action, next);

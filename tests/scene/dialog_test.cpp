@@ -9,15 +9,18 @@
 #include "data/current_language.h"
 #include "data/data_group.h"
 #include "data/field_ids.h"
+#include "data/link.h"
 #include "data/table.h"
 #include "data/table_ids.h"
 #include "data/type_group.h"
+#include "data/value_type.h"
 #include "game/action_part_table.h"
 #include "game/active_animations.h"
 #include "game/character.h"
 #include "game/running_actions.h"
 #include "graphics/font_manager.h"
 #include "platform/fake_clock.h"
+#include "platform/log.h"
 #include "support/data/test_game.h"
 #include "support/graphics/font_fixtures.h"
 #include "support/graphics/recording_graphics.h"
@@ -414,6 +417,30 @@ TEST_F(Dialog, ChoosingAPartBuildsTheDialogActionAndClearsTheDisplay)
     EXPECT_TRUE(GetRunningActions().back()->GetDefinition() == GameObject().GetLink(GameDialogAction));
     ClearRunningActions();
   }
+}
+
+// Data whose next-dialog link names a row that is not there: the dialog goes
+// on as without a next dialog and the warning names the part.
+TEST_F(Dialog, ANextDialogThatDoesNotExistIsWarnedOfAndCountsAsNone)
+{
+  TBrindlemarObject talk = NewDialog("talk");
+  TBrindlemarObject chosen = Part(talk, "A");
+  Part(talk, "B");
+  static_cast<TLink*>(chosen.GetValue(DialogPartNextDialog, eValueLink))
+      ->Set(4711, eDialogs, DialogPartNextDialog, false, false);
+  TLogCapture log;
+  Choose(talk, chosen);
+  EXPECT_EQ(DialogAction(), (std::vector<std::string>{"23 A hero", "23 A reply keeper", "13 talk -"}));
+  EXPECT_EQ(
+      log.GetTexts(2),
+      (std::vector<std::string>{"Dialog part 'keeper: talk: A' (id: " + std::to_string(chosen.GetObjectId()) +
+                                ") leads to the dialog with id 4711, which does not exist."}));
+  ClearRunningActions();
+
+  // A part without a next dialog says nothing.
+  log.Clear();
+  Choose(talk, Part(talk, "C"));
+  EXPECT_TRUE(log.GetTexts(2).empty());
 }
 
 TEST_F(Dialog, ThePartsOwnActionFollowsTheSpokenLines)
