@@ -621,7 +621,12 @@ TRect TModel::GetHitRect(int x, int y, int width, int height) const
     rect.x = newX;
     rect.width = newWidth;
   }
-  const int newY = TruncateToInt(height * (1.0 - fScreenBounds[1])) + y - 50;
+  // The render picture's rows run the way the projected y does (the anchor
+  // point maps y to rows the same way), so the model's top row is its
+  // smallest projected y. Taking 1 - max y instead gives the same only for a
+  // model centred in its picture and moves the rectangle off any other (one
+  // scaled below 100 per cent, or seen from another camera height).
+  const int newY = TruncateToInt(height * double(fScreenBounds[3])) + y - 50;
   const int newHeight = RoundToInt(height * dy) + 75;
   if (newY >= y && newY <= y + height && newHeight <= RENDER_SIZE && newY + newHeight <= y + height)
   {

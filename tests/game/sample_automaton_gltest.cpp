@@ -195,6 +195,18 @@ TEST_F(SampleAutomaton, StandsOnItsPositionAndWavesItsRightArm)
       << "the raised arm beside the head";
   EXPECT_FALSE(rest.IsFigure(int((FEET.x + 30) * SCALE), int((FEET.y - 95) * SCALE)));
 
+  // A click finds the character in the rectangle the model narrows its
+  // drawn picture to (a margin around the figure), not elsewhere in the
+  // picture.
+  const TRect drawn = wave->GetCurrentPicture()->GetDrawRect();
+  const TRect hit = wave->GetModelInstance()->GetHitRect(drawn.x, drawn.y, drawn.width, drawn.height);
+  EXPECT_LE(hit.x, int(rest.x0));
+  EXPECT_GE(hit.x + hit.width, int(rest.x1));
+  EXPECT_LE(hit.y, int(rest.y0)) << "its head";
+  EXPECT_GE(hit.y + hit.height, int(rest.y1)) << "its feet";
+  EXPECT_GT(hit.y, int(rest.y0) - 60);
+  EXPECT_LT(hit.y + hit.height, int(rest.y1) + 30) << "not the floor in front of it";
+
   // The wave loops: one length later the figure is at rest again.
   EXPECT_EQ(Draw(*wave, 2400).rgb, rest.rgb);
 }

@@ -566,7 +566,7 @@ TEST_F(ModelTest, AnchorAndHitRectangle)
   const TRect wide = model.GetHitRect(100, 200, 1000, 1000);
   EXPECT_EQ(wide.x, int(1000 * e * (1 - dx)) + 100 - 25);
   EXPECT_EQ(wide.width, int(std::lround(1000 * dx)) + 50);
-  EXPECT_EQ(wide.y, int(1000 * (1 - bounds[1])) + 200 - 50);
+  EXPECT_EQ(wide.y, int(1000 * double(bounds[3])) + 200 - 50) << "from the model's top row";
   EXPECT_EQ(wide.height, int(std::lround(1000 * dy)) + 75);
   // One smaller than the model's projected size stays as given.
   const TRect small = model.GetHitRect(5, 6, 20, 30);
