@@ -1,6 +1,9 @@
 #include "mmedialib/sfml_sound_item.h"
 
+#include "files/composed_file_ref.h"
 #include "files/data_file.h"
+
+#include <wx/filename.h>
 
 TSFMLSoundItem::~TSFMLSoundItem()
 {
@@ -14,29 +17,36 @@ TSFMLSoundItem::~TSFMLSoundItem()
   fData.Free();
 }
 
-bool TSFMLSoundItem::Load(const wxString& path, int soundKind)
+TSFMLSoundItem::TLoadResult TSFMLSoundItem::Load(const wxString& path, int soundKind)
 {
   LoadMemoryFile(fData, path);
   if (!fData.HasData() || fData.GetSize() <= 0)
-    return false;
+  {
+    // The reader names a plain file it cannot open; everything else is
+    // left to the caller's message.
+    TComposedFileRef reference;
+    if (!fData.HasData() && !ParseVirtualFileName(path, reference) && !wxFileName::IsFileReadable(path))
+      return eNotOpened;
+    return eNotDecoded;
+  }
   if (soundKind != 0)
   {
     fBuffer = std::make_unique<sf::SoundBuffer>();
     if (!fBuffer->loadFromMemory(fData.GetData(), size_t(fData.GetSize())))
     {
       fBuffer.reset();
-      return false;
+      return eNotDecoded;
     }
     fSound = std::make_unique<sf::Sound>(*fBuffer);
-    return true;
+    return eLoaded;
   }
   fMusic = std::make_unique<sf::Music>();
   if (!fMusic->openFromMemory(fData.GetData(), size_t(fData.GetSize())))
   {
     fMusic.reset();
-    return false;
+    return eNotDecoded;
   }
-  return true;
+  return eLoaded;
 }
 
 sf::SoundSource* TSFMLSoundItem::GetSource() const

@@ -281,20 +281,28 @@ TEST_F(SoundSFML, KeptSoundsAreStoppedAndPlayedAgainWithoutLoading)
   EXPECT_FLOAT_EQ(item->balance, 1.0f);
 }
 
+// Each failure is reported once, by the line that names its cause: a file
+// that cannot be opened by the file reader, anything else by the sound
+// system.
 TEST_F(SoundSFML, FilesThatCannotPlayAreReported)
 {
   WriteFileBytes(dir.File("noise.wav"), "RIFF but no sound");
   WriteFileBytes(dir.File("empty.ogg"), "");
+  const auto format = [](const std::string& name)
+  {
+    return "Failed to open soundfile '" + name +
+           "'. Audio format is probably not supported or file is corrupt.";
+  };
   const struct
   {
     std::string path;
-    std::string name;
+    std::string error;
   } cases[] = {
-      {dir.File("noise.wav"), dir.File("noise.wav")},
-      {dir.File("empty.ogg"), dir.File("empty.ogg")},
-      {dir.File("missing.wav"), dir.File("missing.wav")},
+      {dir.File("noise.wav"), format(dir.File("noise.wav"))},
+      {dir.File("empty.ogg"), format(dir.File("empty.ogg"))},
+      {dir.File("missing.wav"), "Could not open file '" + dir.File("missing.wav") + "'"},
       // A container entry whose container is not open.
-      {dir.File("music.ogg#m#-01#00003#"), dir.File("music.ogg")},
+      {dir.File("music.ogg#m#-01#00003#"), format(dir.File("music.ogg"))},
   };
   for (const auto& c : cases)
     for (int kind : {eSoundMusic, eSoundEffect})
@@ -302,9 +310,7 @@ TEST_F(SoundSFML, FilesThatCannotPlayAreReported)
       SCOPED_TRACE(c.path + " kind " + std::to_string(kind));
       TLogCapture log;
       EXPECT_FALSE(sound.LoadAndPlay(Wx(c.path), 100, 0, false, false, false, kind));
-      EXPECT_TRUE(log.Has("Failed to open soundfile '" + c.name +
-                              "'. Audio format is probably not supported or file is corrupt.",
-                          1));
+      EXPECT_EQ(log.GetTexts(), std::vector<std::string>{c.error});
     }
   EXPECT_TRUE(sound.GetItems().empty());
 }
