@@ -163,7 +163,10 @@ bool InitPlayer(TWindowSize& windowSize, TWindowSize& gameSize, int argc, char**
   wxString password;
   if (!control.OpenGameData(path, password, true))
   {
-    wxLogError("Loading game from file '" + inputFile + "' failed!");
+    // A relative path is looked up in the program's folder, not in the
+    // current one: the message names the file that was looked for.
+    const wxString tried = inputFile.empty() ? inputFile : control.GetDataFileName().GetFullPath();
+    wxLogError("Loading game from file '" + tried + "' failed!");
     return false;
   }
   const long preloadingTime = stopwatch.Elapsed();

@@ -208,16 +208,32 @@ TTempDir* Player::packed = nullptr;
 
 } // namespace
 
+// The message names the file that was looked for: a relative path is
+// looked up in the player's folder.
 TEST_F(Player, AMissingGameFileEndsWithExitCode1AndTheMessage)
 {
   TXServer server("640x480x24");
   ASSERT_FALSE(server.Display().empty());
   const std::string missing = fHome.Path() + "/missing.brd";
-  const TExit result = Wait(Start(server, {"-w", missing}));
-  EXPECT_TRUE(result.Exited(1)) << result.status;
-  const std::string err = Stderr(0);
-  EXPECT_NE(err.find("Error: Loading game from file '" + missing + "' failed!\n"), std::string::npos) << err;
-  EXPECT_NE(err.find("Error: Init failed, could not load game\n"), std::string::npos) << err;
+  const struct
+  {
+    std::string given;
+    std::string named;
+  } cases[] = {
+      {missing, missing},
+      {"missing.brd", BinaryPath("missing.brd")},
+  };
+  for (size_t run = 0; run < std::size(cases); ++run)
+  {
+    SCOPED_TRACE(cases[run].given);
+    const TExit result = Wait(Start(server, {"-w", cases[run].given}));
+    EXPECT_TRUE(result.Exited(1)) << result.status;
+    const std::string err = Stderr(int(run));
+    EXPECT_NE(err.find("Error: Loading game from file '" + cases[run].named + "' failed!\n"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("Error: Init failed, could not load game\n"), std::string::npos) << err;
+  }
 }
 
 TEST_F(Player, ALongOptionWithoutANameEndsWithTheUsageAndExitCode1)
