@@ -162,7 +162,7 @@ TEST_F(SampleAutomaton, TheModelFileIsWhatItsScriptWrites)
       << "run games/sample/models/make_automaton after changing it";
 }
 
-TEST_F(SampleAutomaton, StandsOnItsPositionAndWavesItsRightArm)
+TEST_F(SampleAutomaton, StandsOnItsPositionAndWavesAnArm)
 {
   TGAnimation* wave = Show(StandingAnimation(wxString::FromUTF8(SourcePath(MODEL)), 0));
   ASSERT_NE(wave, nullptr);
@@ -179,7 +179,7 @@ TEST_F(SampleAutomaton, StandsOnItsPositionAndWavesItsRightArm)
   EXPECT_LT(rest.y1 - rest.y0, 130.0f);
   EXPECT_LT(rest.x1 - rest.x0, 70.0f);
 
-  // Half a second on, its right arm (the viewer's right) is raised out to
+  // Half a second on, its left arm (the viewer's right) is raised out to
   // the side: the figure reaches further right and as high as its head, and
   // nothing left of its middle moved.
   const TFrame waving = Draw(*wave, 500);
