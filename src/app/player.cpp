@@ -136,7 +136,17 @@ bool InitPlayer(TWindowSize& windowSize, TWindowSize& gameSize, int argc, char**
   state.workingFolder = wxGetCwd() + "/";
   state.configFolder = state.workingFolder;
 
-  if (argc > 1 && ParseCommandLine(argc, argv, settings) && !settings.logFile.empty())
+  bool parsed = false;
+  if (argc > 1 && state.commandLineRead)
+  {
+    parsed = state.commandLineParsed;
+    if (parsed)
+      settings = state.commandLineSettings;
+  }
+  else if (argc > 1)
+    parsed = ParseCommandLine(argc, argv, settings);
+  state.commandLineRead = false;
+  if (parsed && !settings.logFile.empty())
   {
     state.logFileName = settings.logFile;
     OpenLogFile(state);
@@ -339,6 +349,19 @@ int PlayerMain(int argc, char** argv)
   auto instance = std::make_unique<TSingleInstance>();
   if (!instance->Acquire("Orlendu2-" + GetUserLoginName()))
     return -1;
+
+  // The command line is read before SDL starts: without a display SDL's
+  // fallback video driver takes the terminal over, and the usage of a
+  // mistyped option would come after its noise. Its warnings go to stderr at
+  // the level start-up uses until the log file is attached.
+  {
+    TPlayerState& state = GetPlayerState();
+    delete wxLog::SetActiveTarget(new wxLogStderr());
+    SetLogLevel(LOG_LEVEL_WARNING);
+    state.commandLineSettings = TPlayerSettings();
+    state.commandLineParsed = argc > 1 && ParseCommandLine(argc, argv, state.commandLineSettings);
+    state.commandLineRead = true;
+  }
 
   if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) < 0)
   {

@@ -40,6 +40,14 @@ struct TPlayerState
   TRect viewport;
   int longPressTime = 600;
   TPlayerSettings settings;
+  // The command line as PlayerMain read it before SDL started, so that the
+  // parser's usage and messages come before anything SDL prints: whether it
+  // was read, whether it parsed, and the settings it gave over the defaults.
+  // InitPlayer takes it up once; without it, InitPlayer reads the command
+  // line itself.
+  bool commandLineRead = false;
+  bool commandLineParsed = false;
+  TPlayerSettings commandLineSettings;
 };
 
 // The one state of the process.

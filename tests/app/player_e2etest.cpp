@@ -154,6 +154,11 @@ protected:
   // Starts the player with the arguments (the program name is added).
   pid_t Start(const TXServer& server, std::vector<std::string> args)
   {
+    return StartWith({{"DISPLAY", server.Display()}}, std::move(args));
+  }
+  // The same with further environment variables.
+  pid_t StartWith(const std::map<std::string, std::string>& variables, std::vector<std::string> args)
+  {
     if (!fFoldersMade)
     {
       RunShell("mkdir -p " + ShellQuote(Working()) + " " + ShellQuote(fHome.Path() + "/run"));
@@ -161,14 +166,13 @@ protected:
     }
     args.insert(args.begin(), BinaryPath("brdplayer"));
     const int run = fRuns++;
-    const pid_t pid =
-        Spawn(args,
-              {{"HOME", fHome.Path()},
-               {"XDG_DATA_HOME", fHome.Path() + "/data"},
-               {"XDG_RUNTIME_DIR", fHome.Path() + "/run"},
-               {"DISPLAY", server.Display()},
-               {"LANG", "C.UTF-8"}},
-              Working(), fHome.File("out" + std::to_string(run)), fHome.File("err" + std::to_string(run)));
+    std::map<std::string, std::string> environment{{"HOME", fHome.Path()},
+                                                   {"XDG_DATA_HOME", fHome.Path() + "/data"},
+                                                   {"XDG_RUNTIME_DIR", fHome.Path() + "/run"},
+                                                   {"LANG", "C.UTF-8"}};
+    environment.insert(variables.begin(), variables.end());
+    const pid_t pid = Spawn(args, environment, Working(), fHome.File("out" + std::to_string(run)),
+                            fHome.File("err" + std::to_string(run)));
     fRunning.push_back(pid);
     return pid;
   }
@@ -250,6 +254,20 @@ TEST_F(Player, ALongOptionWithoutANameEndsWithTheUsageAndExitCode1)
     EXPECT_NE(err.find("Usage: "), std::string::npos) << err;
     EXPECT_EQ(err.find("assert"), std::string::npos) << err;
   }
+}
+
+// The command line is read before SDL starts: with a video driver SDL does
+// not have, the usage of a mistyped option still comes first.
+TEST_F(Player, AMistypedOptionShowsTheUsageBeforeSDLStarts)
+{
+  const TExit result = Wait(StartWith({{"DISPLAY", ""}, {"SDL_VIDEODRIVER", "nonexistent"}}, {"--help"}));
+  EXPECT_TRUE(result.Exited(1)) << result.status;
+  const std::string err = Stderr(0);
+  const size_t usage = err.find("Usage: ");
+  const size_t sdl = err.find("Error: Unable to open SDL: ");
+  ASSERT_NE(usage, std::string::npos) << err;
+  ASSERT_NE(sdl, std::string::npos) << err;
+  EXPECT_LT(usage, sdl) << err;
 }
 
 TEST_F(Player, AStartThatFailsLeavesConfigIniAlone)
