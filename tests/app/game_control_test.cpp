@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <wx/dir.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 
 namespace
 {
@@ -82,14 +83,22 @@ TEST_F(GameControl, TheContainerOpensWithTheDerivedPasswordAtItsLastEntry)
   wxString password;
   ASSERT_TRUE(control.OpenGameData(path, password, true));
   EXPECT_TRUE(IsContainerMode());
-  // The pictures come first in name order, then the sounds, the project
-  // data last.
+  // The pictures come first in name order, then the sounds, movies and
+  // models (not their generators), the project data last.
   wxArrayString pictures;
   wxDir::GetAllFiles(Utf8(SourcePath("games/sample/pictures")), &pictures, "*.png", wxDIR_FILES);
   pictures.Sort();
-  wxArrayString sounds;
-  wxDir::GetAllFiles(Utf8(SourcePath("games/sample/sounds")), &sounds, "*.wav", wxDIR_FILES);
-  const wxString last = wxString::Format("#v#-01#%05d#", int(pictures.size() + sounds.size()));
+  size_t media = pictures.size();
+  for (const char* folder : {"sounds", "movies", "models"})
+  {
+    wxArrayString files;
+    if (wxDirExists(Utf8(SourcePath("games/sample/") + folder)))
+      wxDir::GetAllFiles(Utf8(SourcePath("games/sample/") + folder), &files, "", wxDIR_FILES);
+    for (const wxString& file : files)
+      if (!wxFileName(file).GetFullName().StartsWith("make_"))
+        ++media;
+  }
+  const wxString last = wxString::Format("#v#-01#%05d#", int(media));
   const wxString loading =
       wxString::Format("#v#-01#%05d#", pictures.Index(Utf8(SourcePath("games/sample/pictures/loading.png"))));
   EXPECT_EQ(path, Utf8(Container()) + last);
