@@ -1,6 +1,7 @@
 #include "mmedialib/sound_sfml.h"
 
 #include "mmedialib/sfml_sound_item.h"
+#include "platform/audio_library_log.h"
 
 #include <SFML/Audio/Listener.hpp>
 #include <wx/filename.h>
@@ -14,6 +15,9 @@ TSoundSFML::TSoundSFML()
   : fBaseGlobalVolume(GetGlobalVolume())
   , fGlobalLevel(float(GetGlobalVolume() * fBaseGlobalVolume / 100))
 {
+  // Before the first sound opens the device: without a sound device the
+  // audio library would print an error line for every try.
+  QuietAudioLibraryLog();
 }
 
 TSoundSFML::~TSoundSFML()
