@@ -95,8 +95,8 @@ TEST_F(GameStart, TheStartCharacterStandsAtItsStartObject)
     TSampleGameCopy game({{"T222=\"270\"", "T222=\"" + c.direction + "\""}});
     THGameControl control;
     ASSERT_TRUE(game.Load(control));
-    // The hero and the warden.
-    ASSERT_EQ(control.GetCharacters().size(), 2u);
+    // The hero, the warden and the automaton.
+    ASSERT_EQ(control.GetCharacters().size(), 3u);
     TGCharacter* hero = control.GetCurrentCharacter();
     ASSERT_NE(hero, nullptr);
     EXPECT_EQ(hero, control.GetCharacters().front());
@@ -130,7 +130,11 @@ TEST_F(GameStart, TheStartSceneReplacesTheLoadingScreenWithTheSoundsStopped)
   EXPECT_EQ(gameObject.GetLink(GameCurrentScene), gameObject.GetLink(GameFirstScene));
   EXPECT_FALSE(control.GetScene().IsMenuShown());
   EXPECT_EQ(control.GetScene().GetBackground().GetImageWidth(), 640);
-  EXPECT_EQ(control.GetScene().GetCharacterList(), control.GetCharacters());
+  // The hall shows the hero and the warden; the automaton stands in the tower.
+  const std::vector<TGCharacter*>& characters = control.GetCharacters();
+  ASSERT_EQ(characters.size(), 3u);
+  EXPECT_EQ(control.GetScene().GetCharacterList(),
+            std::vector<TGCharacter*>(characters.begin(), characters.begin() + 2));
 
   // The frame paints the hall's picture over the whole game area.
   graphics.ClearCalls();

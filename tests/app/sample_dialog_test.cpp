@@ -14,7 +14,6 @@
 #include "platform/fake_clock.h"
 #include "platform/log.h"
 #include "scene/text.h"
-#include "scripting/lua_host.h"
 #include "support/app/sample_game_copy.h"
 #include "support/graphics/recording_graphics.h"
 
@@ -22,6 +21,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,12 +39,10 @@ protected:
     TRecordingSound* sound;
   };
 
-  ~SampleWarden() override { CloseLuaHost(); }
-
   // Loads and starts the game as start-up does.
   void Start()
   {
-    StartLuaHost(nullptr);
+    scripting = std::make_unique<TSampleScripting>();
     ASSERT_TRUE(game.Load(control));
     control.RegisterFieldObserver();
     control.EnterStartScene();
@@ -110,6 +108,8 @@ protected:
   TRecordingGraphics graphics;
   TSampleGameCopy game;
   TControl control;
+  // Made after the control and so ended before it.
+  std::unique_ptr<TSampleScripting> scripting;
   TGCharacter* hero = nullptr;
   TGCharacter* warden = nullptr;
 };

@@ -2,6 +2,9 @@
 
 #include "app/game_control.h"
 #include "files/container_registry.h"
+#include "game/active_animations.h"
+#include "scene/text.h"
+#include "scripting/command.h"
 #include "support/graphics/picture_fixtures.h"
 
 #include <wx/filefn.h>
@@ -27,6 +30,21 @@ TSampleGameCopy::TSampleGameCopy(const std::vector<std::pair<std::string, std::s
 TSampleGameCopy::~TSampleGameCopy()
 {
   wxSetWorkingDirectory(wxString::FromUTF8(fWorkingFolder));
+}
+
+TSampleScripting::TSampleScripting()
+{
+  RegisterPlayerCommands(nullptr, wxString());
+}
+
+TSampleScripting::~TSampleScripting()
+{
+  SetAnimationStartedHandler(wxString());
+  SetAnimationStoppedHandler(wxString());
+  SetTextStartedHandler(wxString());
+  SetTextStoppedHandler(wxString());
+  SetTextPositionHook(wxString());
+  ShutdownPlayerCommands();
 }
 
 bool TSampleGameCopy::Load(TGameControl& control, const std::string& language)

@@ -36,6 +36,19 @@ private:
   bool fAllApplied = true;
 };
 
+// The scripting of a test that runs the sample game as start-up does: the
+// Lua host with the player's script commands, so that the game's definition
+// script registers its handlers and its hook. At the end the handler names
+// are cleared (they outlive the Lua state otherwise) and the host is closed.
+class TSampleScripting
+{
+public:
+  TSampleScripting();
+  ~TSampleScripting();
+  TSampleScripting(const TSampleScripting&) = delete;
+  TSampleScripting& operator=(const TSampleScripting&) = delete;
+};
+
 // A sound system that records the calls of the game control as lines:
 // "Update", "FadeStep 0", "StopAll", "Volume <name> <volume> <balance>
 // <kind>", "Play <name> <volume> <balance> <loop 0/1> <kind>" (a sound
