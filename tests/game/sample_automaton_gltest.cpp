@@ -1,14 +1,16 @@
 // The sample game's Automaton, a character whose outfit is a 3D model: the
 // model file of games/sample/models, played by an outfit animation as the
 // game plays it ("wave", at the glTF rate of 1000 ticks a second) and drawn
-// at the character's position in the game's 640 x 480 pixels, both from the
-// plain file and from a packed container.
+// at the character's position in the game's 640 x 480 pixels, from the plain
+// file, from a packed container and as the sample's project file sets it up.
 #include "game/active_animations.h"
 #include "game/g_animation.h"
 
 #include "data/brindlemar_game.h"
 #include "data/field_ids.h"
 #include "data/table_ids.h"
+#include "data/tt_animation.h"
+#include "data/xml/project_file_parser.h"
 #include "files/container_registry.h"
 #include "graphics/graphics_ogl.h"
 #include "graphics/model_cache.h"
@@ -22,6 +24,8 @@
 #include "support/test_skip.h"
 
 #include <gtest/gtest.h>
+
+#include <wx/filefn.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -150,6 +154,21 @@ protected:
   TBrindlemarGame fGame;
 };
 
+// Loading the game makes its folder the current directory (its files are
+// named relative to it); the test's folder comes back at the end.
+class TWorkingFolder
+{
+public:
+  TWorkingFolder()
+    : fFolder(wxGetCwd())
+  {
+  }
+  ~TWorkingFolder() { wxSetWorkingDirectory(fFolder); }
+
+private:
+  wxString fFolder;
+};
+
 } // namespace
 
 TEST_F(SampleAutomaton, TheModelFileIsWhatItsScriptWrites)
@@ -241,4 +260,43 @@ TEST_F(SampleAutomaton, ShowsTheSameFromThePackedGame)
   EXPECT_TRUE(log.Has("Loading of model \"" + names[1] + "\" failed.", LOG_LEVEL_WARNING));
   ASSERT_NE(GetModelCache(), nullptr);
   EXPECT_FALSE(GetModelCache()->Contains(wxString::FromUTF8(names[1])));
+}
+
+TEST_F(SampleAutomaton, TheSampleGameDressesItInTheModel)
+{
+  TWorkingFolder folder;
+  TBrindlemarGame game;
+  ASSERT_TRUE(
+      game.LoadGame(wxFileName(SourcePath("games/sample/sample.bmd")), "", eLoadScopeAll, true, nullptr));
+  TBrindlemarObject automaton;
+  ASSERT_TRUE(game.FindObjectByName("Automaton", eCharacters, automaton));
+  const TBrindlemarObject outfit = automaton.GetLink(CharacterOutfit);
+  ASSERT_FALSE(outfit.IsInvalid());
+  EXPECT_EQ(outfit.GetPath(OutfitModelFile).GetFullPath(), "models/automaton.gltf");
+  EXPECT_EQ(outfit.GetInt(OutfitModelScale), MODEL_SCALE);
+
+  // Every standing animation plays the model's "wave" in real time; the one
+  // facing the viewer draws it as the tests above do.
+  TBrindlemarObjectList standing;
+  outfit.GetLinkList(OutfitStandingAnimations, 0, standing);
+  ASSERT_EQ(standing.size(), 4u);
+  TBrindlemarObject front;
+  for (const TBrindlemarObject& animation : standing)
+  {
+    EXPECT_TRUE(TTAnimation(animation).IsModelAnimation()) << animation.GetName();
+    EXPECT_EQ(animation.GetInt(AnimationModelAnimation), 0) << animation.GetName();
+    EXPECT_EQ(animation.GetInt(AnimationModelFps), 1000) << animation.GetName();
+    if (animation.GetInt(AnimationDirection) == 270)
+      front = animation;
+  }
+  ASSERT_FALSE(front.IsInvalid());
+  TGAnimation* wave = Show(front);
+  ASSERT_NE(wave, nullptr);
+  ASSERT_TRUE(wave->HasModel());
+  EXPECT_EQ(wave->GetModelInstance()->GetAnimationName(), "wave");
+  const TFrame rest = Draw(*wave, 0);
+  EXPECT_NEAR(rest.y1, float(FEET.y), 3.0f);
+  EXPECT_GT(rest.y1 - rest.y0, 100.0f);
+  EXPECT_LT(rest.y1 - rest.y0, 130.0f);
+  EXPECT_GT(Draw(*wave, 500).x1, rest.x1 + 10.0f) << "the arm is raised";
 }
