@@ -60,11 +60,29 @@ bool TSamplePlayer::ToolsInstalled()
 
 bool TSamplePlayer::Start(std::chrono::seconds timeout)
 {
-  fServer = std::make_unique<TXServer>();
+  return Start({}, timeout);
+}
+
+bool TSamplePlayer::Start(const std::vector<std::string>& options, std::chrono::seconds timeout)
+{
+  if (fPlayer > 0)
+    return false;
+  if (!fServer)
+    fServer = std::make_unique<TXServer>();
   if (fServer->Display().empty())
     return false;
-  const std::vector<std::string> arguments{BinaryPath("brdplayer"), "-w", "-ll", "info",
-                                           fHome.File("sample.brd")};
+  // The log of an earlier run would answer the wait for loading below.
+  if (fRuns > 0)
+  {
+    const std::string run = "." + std::to_string(fRuns);
+    std::rename(LogFile().c_str(), (LogFile() + run).c_str());
+    std::rename(SoundFile().c_str(), (SoundFile() + run).c_str());
+  }
+  ++fRuns;
+  fWindow.clear();
+  std::vector<std::string> arguments{BinaryPath("brdplayer"), "-w", "-ll", "info"};
+  arguments.insert(arguments.end(), options.begin(), options.end());
+  arguments.push_back(fHome.File("sample.brd"));
   const std::vector<std::string> environment{"HOME=" + fHome.Path(),
                                              "XDG_DATA_HOME=" + fHome.File("data"),
                                              "XDG_RUNTIME_DIR=" + fHome.File("run"),
@@ -97,7 +115,14 @@ int TSamplePlayer::Terminate()
   if (fPlayer <= 0)
     return -1;
   kill(fPlayer, SIGTERM);
-  const auto end = std::chrono::steady_clock::now() + 30s;
+  return WaitForExit(30s);
+}
+
+int TSamplePlayer::WaitForExit(std::chrono::seconds timeout)
+{
+  if (fPlayer <= 0)
+    return -1;
+  const auto end = std::chrono::steady_clock::now() + timeout;
   int status = 0;
   while (std::chrono::steady_clock::now() < end)
   {
@@ -111,9 +136,21 @@ int TSamplePlayer::Terminate()
   return -1;
 }
 
+bool TSamplePlayer::Running()
+{
+  if (fPlayer > 0 && waitpid(fPlayer, nullptr, WNOHANG) == fPlayer)
+    fPlayer = -1;
+  return fPlayer > 0;
+}
+
+std::string TSamplePlayer::LogFile() const
+{
+  return fHome.File("data/Brindlemar/Sample/messages.log");
+}
+
 std::string TSamplePlayer::Log() const
 {
-  return ReadFileBytes(fHome.File("data/Brindlemar/Sample/messages.log"));
+  return ReadFileBytes(LogFile());
 }
 
 bool TSamplePlayer::WaitForLog(const std::string& text, std::chrono::seconds timeout) const
@@ -130,10 +167,19 @@ bool TSamplePlayer::WaitForLog(const std::string& text, std::chrono::seconds tim
 
 bool TSamplePlayer::Capture(TRgbaImage& screen) const
 {
-  const std::string shot = fHome.File("shot.png");
+  // Uncompressed PAM: twice as quick as PNG to write and read.
+  const std::string shot = fHome.File("shot.pam");
+  if (fWindow.empty() ||
+      !RunShell(XCommand("timeout 10 import -window " + fWindow + " -depth 8 pam:" + ShellQuote(shot))))
+    return false;
+  screen = ParsePam(ReadFileBytes(shot));
+  return screen.width > 0;
+}
+
+bool TSamplePlayer::SaveScreenshot(const std::string& path) const
+{
   return !fWindow.empty() &&
-         RunShell(XCommand("timeout 10 import -window " + fWindow + " " + ShellQuote(shot))) &&
-         DecodePicture(shot, screen);
+         RunShell(XCommand("timeout 10 import -window " + fWindow + " " + ShellQuote(path)));
 }
 
 bool TSamplePlayer::WaitForScreen(const std::function<bool(const TRgbaImage&)>& check,
@@ -164,6 +210,12 @@ bool TSamplePlayer::ClickAt(int x, int y) const
 {
   return RunShell(XCommand("xdotool mousemove --window " + fWindow + " " + std::to_string(x) + " " +
                            std::to_string(y) + " sleep 0.2 click 1"));
+}
+
+bool TSamplePlayer::PressKey(const std::string& key, int x, int y) const
+{
+  return RunShell(XCommand("xdotool mousemove --window " + fWindow + " " + std::to_string(x) + " " +
+                           std::to_string(y) + " sleep 0.1 key " + ShellQuote(key)));
 }
 
 bool TSamplePlayer::FindWindow()
@@ -274,4 +326,33 @@ std::vector<double> LoudToneFrequencies(const std::vector<double>& samples, int 
       frequencies.push_back(crossings / 2.0 / windowSeconds);
   }
   return frequencies;
+}
+
+double ToneAmplitude(const std::vector<double>& samples, int rate, double frequency, double windowSeconds)
+{
+  const size_t window = size_t(windowSeconds * rate);
+  if (window < 2 || rate <= 0)
+    return 0;
+  // A Hann window keeps the leak of a tone into frequencies a few bins
+  // away (the next speech tone) far below the tone itself; it halves the
+  // measured amplitude, which the result makes up for.
+  std::vector<double> hann(window);
+  for (size_t i = 0; i < window; ++i)
+    hann[i] = 0.5 - 0.5 * std::cos(2 * M_PI * double(i) / double(window - 1));
+  const double coefficient = 2 * std::cos(2 * M_PI * frequency / rate);
+  double strongest = 0;
+  for (size_t start = 0; start + window <= samples.size(); start += window / 2)
+  {
+    double s1 = 0;
+    double s2 = 0;
+    for (size_t i = 0; i < window; ++i)
+    {
+      const double s0 = samples[start + i] * hann[i] + coefficient * s1 - s2;
+      s2 = s1;
+      s1 = s0;
+    }
+    const double power = std::max(0.0, s1 * s1 + s2 * s2 - coefficient * s1 * s2);
+    strongest = std::max(strongest, 4 * std::sqrt(power) / double(window));
+  }
+  return strongest;
 }

@@ -33,17 +33,33 @@ public:
   // when either did not start, the game did not load (the loading-time line
   // of the log) or no window showed within the time.
   bool Start(std::chrono::seconds timeout = std::chrono::seconds(30));
+  // The same with player options before the game's path (for example
+  // {"-s", "0"}). A second start in the same home keeps the X server and
+  // the game's folder (config, savegames); the earlier run's log and sound
+  // move aside first, to "messages.log.N" and "sound.wav.N" for run N
+  // (counted from 1).
+  bool Start(const std::vector<std::string>& options,
+             std::chrono::seconds timeout = std::chrono::seconds(30));
   // Sends SIGTERM; the exit code, -1 when the player did not exit by
   // itself in time.
   int Terminate();
+  // Waits for the player to end by itself; its exit code, -1 when it did
+  // not end in time (it is left running) or ended by a signal.
+  int WaitForExit(std::chrono::seconds timeout);
+  // Whether the player is still running.
+  bool Running();
 
-  // The log "messages.log" so far.
+  // The log "messages.log" so far, and its path.
   std::string Log() const;
+  std::string LogFile() const;
   // Waits until the log holds the text; false on timeout.
   bool WaitForLog(const std::string& text, std::chrono::seconds timeout) const;
 
   // A screenshot of the player's window; false when none was taken.
   bool Capture(TRgbaImage& screen) const;
+  // Writes a screenshot of the window to the PNG file; false when none was
+  // taken.
+  bool SaveScreenshot(const std::string& path) const;
   // Captures until the check holds on a screenshot; false when it never did
   // in time.
   bool WaitForScreen(const std::function<bool(const TRgbaImage&)>& check, std::chrono::seconds timeout,
@@ -52,6 +68,10 @@ public:
   // down and up there after a short stay.
   bool MoveTo(int x, int y) const;
   bool ClickAt(int x, int y) const;
+  // Presses and releases a key (an X key name: "Escape", "Return", "a").
+  // The key goes to the window under the pointer, so the pointer is moved
+  // into the window first (to the point given).
+  bool PressKey(const std::string& key, int x = 320, int y = 240) const;
 
   // The wave file of what the game played; complete after Terminate.
   std::string SoundFile() const { return fHome.File("sound.wav"); }
@@ -65,6 +85,7 @@ private:
   std::unique_ptr<TXServer> fServer;
   std::string fWindow;
   pid_t fPlayer = -1;
+  int fRuns = 0;
 };
 
 // The number of pixels of the colour (0xRRGGBB) in the rectangle of the
@@ -84,3 +105,9 @@ bool ReadWaveChannel(const std::string& path, std::vector<double>& samples, int&
 // frequency from the zero crossings.
 std::vector<double> LoudToneFrequencies(const std::vector<double>& samples, int rate, double windowSeconds,
                                         double threshold);
+// The largest amplitude (0..1) of a tone of the frequency in any window of
+// the given length (windows overlapping by half), measured with the
+// Goertzel filter over a Hann window, so that a tone is found under other
+// sounds (music under a voice) and tones 30 Hz apart are told apart in
+// windows of 0.1 s.
+double ToneAmplitude(const std::vector<double>& samples, int rate, double frequency, double windowSeconds);
