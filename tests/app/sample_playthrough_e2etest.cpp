@@ -395,7 +395,6 @@ TEST_F(SamplePlaythrough, TheGameIsPlayedFromItsStartToItsEnd)
     return true;
   };
   EXPECT_TRUE(Until(thumbnailShows, 10s)) << "the yard's thumbnail in the first area";
-  Keep("menu");
   EXPECT_TRUE(FileExists(savegame));
 
   Step("quit");
