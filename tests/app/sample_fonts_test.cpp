@@ -53,8 +53,8 @@ TEST(SampleFonts, EveryCharacterHasAnInkedCellOfItsPicture)
     ASSERT_EQ(rects.size(), alphabet.size());
 
     TRgbaImage picture;
-    const std::string path =
-        std::filesystem::path(game.ProjectFile()).parent_path().string() + "/" + font.GetSprite(FontSprite).GetPath().GetFullPath(wxPATH_UNIX).utf8_string();
+    const std::string path = std::filesystem::path(game.ProjectFile()).parent_path().string() + "/" +
+                             font.GetSprite(FontSprite).GetPath().GetFullPath(wxPATH_UNIX).utf8_string();
     ASSERT_TRUE(DecodePicture(path, picture)) << path;
     int left = 0;
     for (size_t i = 0; i < rects.size(); ++i)

@@ -30,8 +30,8 @@ std::vector<std::string> Lines(const std::string& text)
 TEST(SamplePack, EveryMediaPathNamesTheEntryWithThatFile)
 {
   TTempDir dir;
-  ASSERT_TRUE(RunShell(ShellQuote(SourcePath("games/sample/pack")) + " " + ShellQuote(BinaryPath("brdtool")) + " " +
-                       ShellQuote(dir.Path())));
+  ASSERT_TRUE(RunShell(ShellQuote(SourcePath("games/sample/pack")) + " " + ShellQuote(BinaryPath("brdtool")) +
+                       " " + ShellQuote(dir.Path())));
   const std::string container = dir.File("sample.brd");
   const TToolRun password = RunBrdTool({"password", "VELMARCH7", "main"}, dir);
   ASSERT_EQ(password.status, 0) << password.err;
@@ -53,7 +53,8 @@ TEST(SamplePack, EveryMediaPathNamesTheEntryWithThatFile)
   ASSERT_GT(sizes.size(), 1u);
   const int project = sizes.rbegin()->first;
 
-  const TToolRun dump = RunBrdTool({"dump", "--container", container, "--index", std::to_string(project), "-p", key}, dir);
+  const TToolRun dump =
+      RunBrdTool({"dump", "--container", container, "--index", std::to_string(project), "-p", key}, dir);
   ASSERT_EQ(dump.status, 0) << dump.err;
   // No media path is left in its readable form.
   const std::regex readable("\"(pictures|sounds|movies|models)/[^\"]*\"");
@@ -64,7 +65,8 @@ TEST(SamplePack, EveryMediaPathNamesTheEntryWithThatFile)
   // told apart by name and size here, so a shifted index shows.
   const std::regex named("\"([^\"/]+)#v#-01#([0-9]{5})#\"");
   std::map<std::string, int> media;
-  for (auto it = std::sregex_iterator(dump.out.begin(), dump.out.end(), named); it != std::sregex_iterator(); ++it)
+  for (auto it = std::sregex_iterator(dump.out.begin(), dump.out.end(), named); it != std::sregex_iterator();
+       ++it)
     media[(*it)[1].str()] = std::stoi((*it)[2].str());
   std::set<std::string> extensions;
   for (const auto& [name, index] : media)
