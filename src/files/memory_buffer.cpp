@@ -76,9 +76,15 @@ bool TMemoryBuffer::Grow(size_t n, uint32_t reserveFree)
                (unsigned long long)needed);
     return false;
   }
-  const uint64_t size =
-      std::min<uint64_t>(std::max<uint64_t>(uint64_t(fLength) + kGrowth, needed), kMaxLength);
-  std::unique_ptr<uint8_t[]> data = TakeMemory(size);
+  const uint64_t step = std::max<uint64_t>(kGrowth, fLength / 2);
+  uint64_t size = std::min<uint64_t>(std::max<uint64_t>(uint64_t(fLength) + step, needed), kMaxLength);
+  // When the generous size cannot be had, exactly what is needed may still.
+  std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[size]);
+  if (!data)
+  {
+    size = needed == 0 ? 1 : needed;
+    data = TakeMemory(size);
+  }
   if (!data)
     return false;
   if (fLength > 0)
@@ -88,7 +94,7 @@ bool TMemoryBuffer::Grow(size_t n, uint32_t reserveFree)
   return true;
 }
 
-bool TMemoryBuffer::Append(const void* bytes, size_t n)
+bool TMemoryBuffer::AppendGrowing(const void* bytes, size_t n)
 {
   if (n == 0)
     return true;

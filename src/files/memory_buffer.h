@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include <wx/string.h>
@@ -12,7 +13,9 @@
 class TMemoryBuffer
 {
 public:
-  // Appends that do not fit grow the storage by this much at a time.
+  // Appends that do not fit grow the storage by this much at least, and by
+  // half the length once that is more, so a large buffer filled bit by bit
+  // is not copied again every few megabytes.
   static constexpr uint32_t kGrowth = 4194304;
   // Lengths and capacities stay below 2 GiB (sizes are signed 32-bit in the
   // container format).
@@ -33,8 +36,16 @@ public:
   bool Reserve(uint32_t n);
 
   // Appends bytes; false (logged, buffer unchanged) when the buffer could not
-  // grow.
-  bool Append(const void* bytes, size_t n);
+  // grow. Appends that fit are inline: the XML writer appends a few bytes at
+  // a time.
+  bool Append(const void* bytes, size_t n)
+  {
+    if (n == 0 || n > size_t(fCapacity - fLength))
+      return AppendGrowing(bytes, n);
+    std::memcpy(fData.get() + fLength, bytes, n);
+    fLength += uint32_t(n);
+    return true;
+  }
   bool AppendByte(uint8_t value);
   TMemoryBuffer& WriteByte(uint8_t value);
   // Four bytes, most significant first.
@@ -71,6 +82,7 @@ public:
 private:
   // Makes room for n more bytes (growth rule above).
   bool Grow(size_t n, uint32_t reserveFree);
+  bool AppendGrowing(const void* bytes, size_t n);
   bool Replace(uint32_t n);
 
   std::unique_ptr<uint8_t[]> fData;

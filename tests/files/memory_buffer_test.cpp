@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -45,6 +46,49 @@ TEST(MemoryBuffer, GrowsInStepsOfFourMiB)
   TMemoryBuffer text;
   text.AppendUTF8(wxString::FromUTF8("gr\xc3\xbc\xc3\x9f"));
   EXPECT_EQ(Content(text), "gr\xc3\xbc\xc3\x9f");
+}
+
+TEST(MemoryBuffer, LargeBufferGrowsByHalfItsLengthAndKeepsEveryByte)
+{
+  // 40 MiB in blocks of 1000 bytes: a fixed step would copy the content
+  // ten times, each time more of it; half the length keeps it to a few.
+  TMemoryBuffer buffer;
+  std::string block(1000, '\0');
+  uint32_t previousCapacity = 0;
+  int growths = 0;
+  for (uint32_t i = 0; buffer.GetLength() < 40u * 1024 * 1024; ++i)
+  {
+    for (size_t k = 0; k < block.size(); ++k)
+      block[k] = char((i * 131 + k) % 251);
+    ASSERT_TRUE(buffer.Append(block.data(), block.size()));
+    if (buffer.GetCapacity() != previousCapacity)
+    {
+      ++growths;
+      const uint32_t before = buffer.GetLength() - uint32_t(block.size());
+      EXPECT_GE(buffer.GetCapacity() - before, std::max(TMemoryBuffer::kGrowth, before / 2));
+      previousCapacity = buffer.GetCapacity();
+    }
+  }
+  EXPECT_LE(growths, 6);
+  const uint8_t* data = buffer.GetData();
+  for (uint32_t i = 0; i < buffer.GetLength() / 1000; ++i)
+    for (uint32_t k = 0; k < 1000; k += 97)
+      ASSERT_EQ(data[i * 1000 + k], uint8_t((i * 131 + k) % 251)) << "block " << i << " byte " << k;
+}
+
+TEST(MemoryBuffer, AppendBeyondTheLimitFailsAndKeepsTheContent)
+{
+  TLogCapture log;
+  TMemoryBuffer buffer;
+  buffer.Append("kept", 4);
+  const uint8_t* before = buffer.GetData();
+  // Refused before any byte is read, so the source may be short.
+  EXPECT_FALSE(buffer.Append("x", size_t(TMemoryBuffer::kMaxLength)));
+  EXPECT_EQ(buffer.Extend(size_t(TMemoryBuffer::kMaxLength)), nullptr);
+  EXPECT_TRUE(log.HasSubstring("Out of memory: a memory buffer of ", LOG_LEVEL_ERROR));
+  EXPECT_EQ(Content(buffer), "kept");
+  EXPECT_EQ(buffer.GetData(), before);
+  EXPECT_EQ(buffer.GetCapacity(), TMemoryBuffer::kGrowth);
 }
 
 TEST(MemoryBuffer, AllocateKeepsAndReserveEmpties)
