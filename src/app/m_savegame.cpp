@@ -17,6 +17,7 @@
 #include "graphics/font_manager.h"
 #include "graphics/graphics_interface.h"
 #include "graphics/picture_png.h"
+#include "platform/replaced_file.h"
 #include "platform/safe_file.h"
 
 #include <wx/filefn.h>
@@ -139,6 +140,7 @@ bool TMSavegame::CaptureThumbnail(const TPictureMEM* screen, TMemoryBuffer& png)
   if (!png.Reserve(room))
     return false;
   TPicturePNG encoder;
+  encoder.SetQuickCompression(true);
   const bool encoded = encoder.WriteToBuffer(png, thumbnail, thumbnail.GetWidth(), thumbnail.GetHeight(),
                                              thumbnail.GetBytesPerPixel(), thumbnail.HasAlpha());
   encoder.Finish();
@@ -174,13 +176,17 @@ bool TMSavegame::WriteFile(TBufferedProjectFileWriter& writer, const TPictureMEM
     wxFileName::Mkdir(target.GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
   // Renamed over the previous file without waiting for the disk: a killed
   // player leaves the old or the new savegame whole either way, and the
-  // wait would be most of the save's time.
+  // wait would be most of the save's time. The previous file stays open
+  // across the rename, so that freeing its blocks (which waits for the disk
+  // where it discards them) happens on a background thread.
+  TReplacedFile previous(target.GetFullPath());
   written = written && container.Compose(target, GetSavegamePassword(), false);
   if (!written)
   {
     wxLogWarning("SaveGame: Write to disk failed");
     return false;
   }
+  previous.ReleaseInBackground();
   RemoveSavegameTempFiles(target.GetFullPath());
 
   if (TGraphicsInterface* renderer = TGraphicsInterface::GetRenderer(); renderer != nullptr)

@@ -116,6 +116,7 @@ struct TWriteSetup
   int paletteSize;
   const png_byte* paletteAlpha;
   const png_color_16* keyColor;
+  bool quick;
 };
 
 // Appends what libpng writes to a memory buffer.
@@ -150,6 +151,11 @@ bool WriteImage(png_structp png, png_infop info, void* target, png_rw_ptr write,
     texts[i].text_length = std::strlen(values[i]);
   }
   png_set_text(png, info, texts, 3);
+  if (setup->quick)
+  {
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+  }
   png_set_IHDR(png, info, png_uint_32(setup->width), png_uint_32(setup->height), 8, setup->colorType,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (setup->colorType == PNG_COLOR_TYPE_PALETTE)
@@ -346,7 +352,7 @@ bool TPicturePNG::Encode(void* target, png_rw_ptr write, const TPictureMEM& pict
 
   const bool keyed = picture.GetTransparency() == eTransparencyColorKey;
   const int key = picture.GetTransparentColor();
-  TWriteSetup setup{width, height, PNG_COLOR_TYPE_RGB, nullptr, 0, nullptr, nullptr};
+  TWriteSetup setup{width, height, PNG_COLOR_TYPE_RGB, nullptr, 0, nullptr, nullptr, fQuickCompression};
   std::vector<png_byte> paletteAlpha;
   png_color_16 keyColor{};
   if (!hasAlpha && palette.size() < 256)

@@ -59,6 +59,10 @@ public:
   // fails.
   bool WriteToBuffer(TMemoryBuffer& buffer, const TPictureMEM& picture, int width, int height,
                      int bytesPerPixel, bool hasAlpha);
+  // Later writes compress for speed rather than size (zlib level 1, the
+  // "sub" filter on every row): a savegame's thumbnail is written while
+  // the game waits, and a few more kilobytes do not matter there.
+  void SetQuickCompression(bool quick) { fQuickCompression = quick; }
 
   // From the header: the file's colour type, and whether it has an alpha
   // channel of its own (RGBA or grey with alpha).
@@ -82,4 +86,5 @@ private:
   int fWidth = 0;
   int fHeight = 0;
   int fPasses = 1;
+  bool fQuickCompression = false;
 };
