@@ -214,11 +214,25 @@ bool TPictureMEM::CreateScaled(const TPictureMEM& source, int width, int height,
   const int sourceBytes = source.GetBytesPerPixel();
 
   // The source column and the four horizontal weights of every target
-  // column depend on the column alone: computed once, not per pixel.
+  // column depend on the column alone: computed once, not per pixel. Taps
+  // of weight 0 (the last one wherever the step is a whole number, as for
+  // a thumbnail a quarter of the screen) add nothing and are left out;
+  // the sums stay the same to the bit.
   struct TColumn
   {
     int sx;
     double weight[4];
+    int first;
+    int last;
+  };
+  auto findTaps = [](const double(&weight)[4], int& first, int& last)
+  {
+    first = 0;
+    while (first < 4 && weight[first] == 0)
+      ++first;
+    last = 3;
+    while (last >= first && weight[last] == 0)
+      --last;
   };
   std::vector<TColumn> columns(size_t(std::max(width, 0)));
   for (int i = 0; i < width; ++i)
@@ -229,6 +243,7 @@ bool TPictureMEM::CreateScaled(const TPictureMEM& source, int width, int height,
     const double dx = fx - column.sx;
     for (int n = -1; n <= 2; ++n)
       column.weight[n + 1] = BSpline(n - dx);
+    findTaps(column.weight, column.first, column.last);
   }
   auto channel = [](double value) { return static_cast<uint8_t>(std::clamp(value, 0.0, 255.0)); };
 
@@ -241,6 +256,8 @@ bool TPictureMEM::CreateScaled(const TPictureMEM& source, int width, int height,
     double weightY[4];
     for (int m = -1; m <= 2; ++m)
       weightY[m + 1] = BSpline(dy - m);
+    int firstRow, lastRow;
+    findTaps(weightY, firstRow, lastRow);
     const uint8_t* centreRow = source.GetRow(sy);
     const bool innerRow = sy >= 1 && sy <= sourceHeight - 3;
     const uint8_t* rows[4] = {};
@@ -259,15 +276,15 @@ bool TPictureMEM::CreateScaled(const TPictureMEM& source, int width, int height,
         continue;
       }
       double sum[3] = {0, 0, 0};
-      for (int m = -1; m <= 2; ++m)
+      for (int m = firstRow; m <= lastRow; ++m)
       {
-        const uint8_t* pixel = rows[m + 1] + size_t(sx - 1) * sourceBytes;
-        for (int n = -1; n <= 2; ++n)
+        const uint8_t* pixel = rows[m] + size_t(sx - 1 + column.first) * sourceBytes;
+        for (int n = column.first; n <= column.last; ++n)
         {
           pixel = source.ReadPixel(pixel, red, green, blue, alpha);
           if (keyed && IsKeyColor(red, green, blue, key))
             continue;
-          const double weight = column.weight[n + 1] * weightY[m + 1];
+          const double weight = column.weight[n] * weightY[m];
           sum[0] += red * weight;
           sum[1] += green * weight;
           sum[2] += blue * weight;
