@@ -59,9 +59,12 @@ protected:
 
   std::string Log() const { return ReadFileBytes(fHome.File("data/Brindlemar/Sample/messages.log")); }
 
+  // Starts the player on the project file, without the intro movie (the
+  // game's settings say no), so the hall shows once the game has loaded.
   void Start(const TXServer& server)
   {
-    RunShell("mkdir -p " + ShellQuote(fHome.File("run")));
+    RunShell("mkdir -p " + ShellQuote(fHome.File("run")) + " " + ShellQuote(fHome.File("data/Brindlemar/Sample")));
+    WriteFileBytes(fHome.File("data/Brindlemar/Sample/config.ini"), "Intro = No\n");
     const std::vector<std::string> arguments{BinaryPath("brdplayer"), "-w", "-ll", "info",
                                              fGame.ProjectFile()};
     const std::vector<std::string> environment{"HOME=" + fHome.Path(),

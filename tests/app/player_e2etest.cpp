@@ -149,6 +149,13 @@ protected:
   // The per-user folder of the sample game: configuration, log and dump.
   std::string GameFolder() const { return fHome.Path() + "/data/Brindlemar/Sample"; }
   std::string Working() const { return fHome.Path() + "/work"; }
+  // The game's settings say no intro movie, so the hall shows as soon as the
+  // game has loaded.
+  void SkipIntro()
+  {
+    RunShell("mkdir -p " + ShellQuote(GameFolder()));
+    WriteFileBytes(GameFolder() + "/config.ini", "Intro = No\n");
+  }
   std::string Stderr(int run) const { return ReadFileBytes(fHome.File("err" + std::to_string(run))); }
 
   // Starts the player with the arguments (the program name is added).
@@ -286,6 +293,7 @@ TEST_F(Player, AStartThatFailsLeavesConfigIniAlone)
 TEST_F(Player, BannerLoadTimeWindowScreenshotAndSecondInstance)
 {
   TXServer server("1280x1024x24");
+  SkipIntro();
   const pid_t player = Start(server, {"-w", "-ll", "info", Game()});
   TWindow window;
   ASSERT_TRUE(WaitUntilLoaded(server, window)) << Stderr(0);
@@ -365,6 +373,7 @@ TEST_F(Player, TheWindowHasTheDecidedSizeForEachResolutionMode)
       {"1280x1024x24", {"-r", "desktop"}, 1280, 1024, ""},
       {"1920x1080x24", {"-r", "game"}, 640, 480, ""},
   };
+  SkipIntro();
   for (const TCase& c : cases)
   {
     SCOPED_TRACE(c.screen + (c.args.empty() ? std::string() : " " + c.args.back()));
@@ -441,6 +450,7 @@ TEST_F(Player, ClickingAnObjectRunsItsAction)
   if (!RunShell("command -v xdotool >/dev/null"))
     BRD_SKIP_TEST("xdotool is not installed");
   TXServer server("1280x1024x24");
+  SkipIntro();
   const pid_t player = Start(server, {"-w", "-ll", "info", Game()});
   TWindow window;
   ASSERT_TRUE(WaitUntilLoaded(server, window)) << Stderr(0);
@@ -542,6 +552,7 @@ TEST_F(Player, TheGamesCursorFollowsTheMouseWithItsActiveLookOverTheDoor)
   if (!RunShell("command -v xdotool >/dev/null"))
     BRD_SKIP_TEST("xdotool is not installed");
   TXServer server("1280x1024x24");
+  SkipIntro();
   const pid_t player = Start(server, {"-w", "-ll", "info", Game()});
   TWindow window;
   ASSERT_TRUE(WaitUntilLoaded(server, window)) << Stderr(0);

@@ -7,7 +7,6 @@
 #include "data/brindlemar_game.h"
 #include "files/xml_writer.h"
 #include "graphics/picture_io.h"
-#include "scripting/lua_host.h"
 #include "support/app/sample_game_copy.h"
 #include "support/graphics/picture_fixtures.h"
 #include "support/graphics/recording_graphics.h"
@@ -59,10 +58,13 @@ protected:
   std::string GameFolder() const { return fHome.Path() + "/data/Brindlemar/Sample"; }
   std::string Log() const { return ReadFileBytes(GameFolder() + "/messages.log"); }
 
-  // Starts the player windowed at the level info with -s 0.
+  // Starts the player windowed at the level info with -s 0, without the
+  // intro movie (the game's settings say no), so the savegame is restored as
+  // soon as the game has loaded.
   void Start(const TXServer& server)
   {
-    RunShell("mkdir -p " + ShellQuote(fHome.File("run")));
+    RunShell("mkdir -p " + ShellQuote(fHome.File("run")) + " " + ShellQuote(GameFolder()));
+    WriteFileBytes(GameFolder() + "/config.ini", "Intro = No\n");
     const std::vector<std::string> arguments{BinaryPath("brdplayer"),       "-w", "-ll", "info", "-s", "0",
                                              packed->Path() + "/sample.brd"};
     const std::vector<std::string> environment{"HOME=" + fHome.Path(),
@@ -142,7 +144,7 @@ TEST_F(SavegameOption, TheSavegameIsRestored)
     graphics.SetScreenPicture(&screen);
     TSampleGameCopy game;
     THGameControl control;
-    StartLuaHost(nullptr);
+    TSampleScripting scripting;
     ASSERT_TRUE(game.Load(control));
     control.SetSavegameFolder(wxString::FromUTF8(GameFolder() + "/Savegames"));
     control.EnterStartScene();
@@ -153,7 +155,6 @@ TEST_F(SavegameOption, TheSavegameIsRestored)
     TMSavegame slot(false, 0, 160, 120);
     ASSERT_TRUE(slot.WriteFile(writer));
     graphics.SetScreenPicture(nullptr);
-    CloseLuaHost();
   }
   TXServer server;
   ASSERT_FALSE(server.Display().empty());
