@@ -440,6 +440,8 @@ TEST_F(SamplePlaythrough, TheGameIsPlayedFromItsStartToItsEnd)
   Step("the tower");
   ASSERT_TRUE(Click(120, 280));
   ASSERT_TRUE(Shows("tower", 20, 20, 280, 100, 20s)) << "the tower";
+  // The automaton, a 3D model, stands at his place in front of the wall.
+  EXPECT_LT(ShareOfPicture(fScreen, SamplePicture("tower"), 220, 330, 260, 415), 0.5) << "the automaton";
   Keep("tower");
 
   Step("the crystal");
