@@ -392,9 +392,10 @@ TEST_F(SamplePlaythrough, TheGameIsPlayedFromItsStartToItsEnd)
     for (const auto& [x, y] : {std::pair{20, 20}, {300, 150}, {20, 460}, {600, 450}})
       if (!Near(shot.At(60 + x / 4, 120 + y / 4), yard.At(x, y), 12))
         return false;
-    return true;
+    // Its title, the date and time of the save, under it in white.
+    return CountColour(shot, kHeroText, 60, 239, 219, 258) > 30;
   };
-  EXPECT_TRUE(Until(thumbnailShows, 10s)) << "the yard's thumbnail in the first area";
+  EXPECT_TRUE(Until(thumbnailShows, 10s)) << "the yard's thumbnail and the title in the first area";
   EXPECT_TRUE(FileExists(savegame));
 
   Step("quit");
@@ -427,7 +428,7 @@ TEST_F(SamplePlaythrough, TheGameIsPlayedFromItsStartToItsEnd)
   ASSERT_TRUE(Until(IntroShows, 10s)) << "the intro's title card";
   ASSERT_TRUE(fPlayer.PressKey("Escape"));
   ASSERT_TRUE(Shows("menu", 0, 0, 639, 100)) << "the menu";
-  EXPECT_TRUE(Until(thumbnailShows, 10s)) << "the saved thumbnail";
+  EXPECT_TRUE(Until(thumbnailShows, 10s)) << "the saved thumbnail and title";
   ASSERT_TRUE(Click(320, 390));
   ASSERT_TRUE(Shows("yard", 200, 20, 380, 120)) << "the yard";
   EXPECT_TRUE(Until([](const TRgbaImage& shot)
