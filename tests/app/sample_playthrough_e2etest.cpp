@@ -160,9 +160,7 @@ std::vector<std::string> Warnings(const std::string& log)
 
 bool FileExists(const std::string& path)
 {
-  struct stat status
-  {
-  };
+  struct stat status;
   return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
@@ -227,9 +225,13 @@ protected:
                                  timeout, &fScreen);
   }
 
+  // Waits until the check holds on a screenshot of the whole game window
+  // (640 x 480, so that checks may read any pixel of it).
   bool Until(const std::function<bool(const TRgbaImage&)>& check, std::chrono::seconds timeout = 15s)
   {
-    return fPlayer.WaitForScreen(check, timeout, &fScreen);
+    return fPlayer.WaitForScreen([&](const TRgbaImage& shot)
+                                 { return shot.width >= 640 && shot.height >= 480 && check(shot); },
+                                 timeout, &fScreen);
   }
 
   // After a click on a dialog line: waits until the dialog has hidden and
