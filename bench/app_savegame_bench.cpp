@@ -1,11 +1,13 @@
 // Saving a game of 10,000 rows: the savegame document and a 160 x 120
 // thumbnail of a 640 x 480 screen into a savegame container, composed beside
-// the target and renamed over it (BM_SaveGame), against writing the same
-// document with the XML writer alone and encoding the same thumbnail with
-// libpng into memory (BM_SaveGame_Baseline). The counters "xml" and "file"
-// of the first split one save into the document and the container (ms);
-// the container's part is mostly scaling the thumbnail, encoding it and
-// handing the file to the kernel (a savegame does not wait for the disk).
+// the target and renamed over it (BM_SaveGame, the steps of
+// TGameControl::SaveGame: the thumbnail is made on a worker thread while the
+// document is written), against writing the same document with the XML
+// writer alone and encoding the same thumbnail with libpng into memory
+// (BM_SaveGame_Baseline). The counters "xml" and "file" of the first split
+// one save into the document and the container (ms); the container's part
+// is mostly handing the file to the kernel (a savegame does not wait for the
+// disk) and whatever of the thumbnail was not done during the document.
 #include "app/game_control.h"
 #include "app/m_savegame.h"
 #include "data/brindlemar_game.h"
@@ -134,6 +136,7 @@ void BM_SaveGame(benchmark::State& state)
     TXMLStringWriter writer;
     writer.SetFileName(wxFileName("bmt_savedata.xml"));
     const auto start = std::chrono::steady_clock::now();
+    slot.PrepareThumbnail(&fixture.screen);
     bool saved = fixture.control->GetGameData()->WriteSaveGame(writer);
     const auto documented = std::chrono::steady_clock::now();
     saved = saved && slot.WriteFile(writer, &fixture.screen);

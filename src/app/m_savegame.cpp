@@ -23,6 +23,8 @@
 #include <wx/filefn.h>
 #include <wx/log.h>
 
+#include <system_error>
+
 namespace
 {
 
@@ -153,12 +155,47 @@ bool TMSavegame::WriteFile(TBufferedProjectFileWriter& writer)
   return WriteFile(writer, renderer != nullptr ? renderer->GetScreenPicture() : nullptr);
 }
 
+void TMSavegame::PrepareThumbnail(const TPictureMEM* screen)
+{
+  if (fBookmark)
+    return;
+  if (fPreparedThumbnail.valid())
+    fPreparedThumbnail.wait();
+  if (!fPreparedPng)
+    fPreparedPng = std::make_unique<TMemoryBuffer>();
+  fPreparedScreen = screen;
+  TMemoryBuffer* png = fPreparedPng.get();
+  try
+  {
+    fPreparedThumbnail =
+        std::async(std::launch::async, [this, screen, png] { return CaptureThumbnail(screen, *png); });
+  }
+  catch (const std::system_error&)
+  {
+    // No thread: WriteFile makes the thumbnail itself.
+    fPreparedThumbnail = std::future<bool>();
+  }
+}
+
 bool TMSavegame::WriteFile(TBufferedProjectFileWriter& writer, const TPictureMEM* screen)
 {
   // The thumbnail goes into the container from memory: no temporary file
   // is written, synced and read back.
-  TMemoryBuffer thumbnail;
-  if (!fBookmark && !CaptureThumbnail(screen, thumbnail))
+  TMemoryBuffer captured;
+  TMemoryBuffer* thumbnail = &captured;
+  bool snapshot = fBookmark;
+  if (!fBookmark && fPreparedThumbnail.valid() && fPreparedScreen == screen)
+  {
+    snapshot = fPreparedThumbnail.get();
+    thumbnail = fPreparedPng.get();
+  }
+  else if (!fBookmark)
+  {
+    if (fPreparedThumbnail.valid())
+      fPreparedThumbnail.get();
+    snapshot = CaptureThumbnail(screen, captured);
+  }
+  if (!snapshot)
   {
     wxLogWarning("SaveGame: Saving snapshot failed");
     return false;
@@ -169,7 +206,7 @@ bool TMSavegame::WriteFile(TBufferedProjectFileWriter& writer, const TPictureMEM
   wxString virtualName;
   bool written = container.AddBuffer(&writer.GetBuffer(), writer.GetFileName(), virtualName, ENTRY_SCRAMBLED);
   if (written && !fBookmark)
-    written = container.AddBuffer(&thumbnail, wxFileName(wxString::Format("bmt_savepic%d.png", fNumber)),
+    written = container.AddBuffer(thumbnail, wxFileName(wxString::Format("bmt_savepic%d.png", fNumber)),
                                   virtualName, 0);
   const wxFileName target = GetFileName();
   if (written && !wxDirExists(target.GetPath()))

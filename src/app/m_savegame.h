@@ -13,6 +13,9 @@
 #include <wx/filename.h>
 #include <wx/string.h>
 
+#include <future>
+#include <memory>
+
 class TBufferedProjectFileWriter;
 class TMemoryBuffer;
 
@@ -53,6 +56,11 @@ public:
   bool WriteFile(TBufferedProjectFileWriter& writer);
   // The same with the thumbnail taken from the picture (null: none).
   bool WriteFile(TBufferedProjectFileWriter& writer, const TPictureMEM* screen);
+  // Starts scaling and encoding the thumbnail of the picture (null: none)
+  // on a worker thread, so that it is made while the game state document
+  // is written; the next WriteFile with the same picture takes it. The
+  // picture must not change until then. Nothing for a bookmark.
+  void PrepareThumbnail(const TPictureMEM* screen);
   // Scales the screen picture to the thumbnail size and appends it as PNG
   // to the buffer; false without a screen picture (with width and height
   // above 0) or when scaling or encoding fails.
@@ -77,4 +85,10 @@ private:
   int fThumbnailWidth = 0;
   int fThumbnailHeight = 0;
   bool fBookmark = false;
+  // The thumbnail PrepareThumbnail is making, and of which picture; the
+  // future is declared last, so that it is waited for before the buffer
+  // goes.
+  std::unique_ptr<TMemoryBuffer> fPreparedPng;
+  const TPictureMEM* fPreparedScreen = nullptr;
+  std::future<bool> fPreparedThumbnail;
 };

@@ -27,6 +27,7 @@
 #include "game/active_animations.h"
 #include "game/character.h"
 #include "game/running_actions.h"
+#include "graphics/graphics_interface.h"
 #include "scene/interface.h"
 #include "scene/text.h"
 
@@ -84,6 +85,9 @@ bool TGameControl::SaveGame(int number)
   }
 
   PrepareSaveData();
+  // The thumbnail is made on a worker thread while the document is written.
+  TGraphicsInterface* renderer = TGraphicsInterface::GetRenderer();
+  slot->PrepareThumbnail(renderer != nullptr ? renderer->GetScreenPicture() : nullptr);
   TXMLStringWriter writer;
   writer.SetFileName(wxFileName(kSaveDataName));
   const bool saved = fGameData->WriteSaveGame(writer) && slot->WriteFile(writer);

@@ -13,6 +13,7 @@
 #include "files/composed_file.h"
 #include "files/container_registry.h"
 #include "files/file.h"
+#include "files/memory_buffer.h"
 #include "files/xml_writer.h"
 #include "game/active_animations.h"
 #include "game/character.h"
@@ -221,6 +222,56 @@ TEST_F(Savegames, ABookmarkHoldsTheStateOnlyAndASlotItsThumbnailToo)
   EXPECT_TRUE(control.DeleteSavegame(5));
   EXPECT_FALSE(control.SavegameExists(5));
   EXPECT_FALSE(control.DeleteSavegame(5));
+}
+
+TEST_F(Savegames, AThumbnailMadeWhileTheDocumentIsWrittenIsTheSlotsOwn)
+{
+  ASSERT_TRUE(Start());
+  // Each save scrambles its writer's document in place: one writer a save.
+  auto save = [this](TMSavegame& slot, const TPictureMEM* screen)
+  {
+    TXMLStringWriter writer;
+    writer.SetFileName(wxFileName("bmt_savedata.xml"));
+    return control.GetGameData()->WriteSaveGame(writer) && slot.WriteFile(writer, screen);
+  };
+  auto thumbnailOf = [](const TMSavegame& slot)
+  {
+    TComposedFile container;
+    wxFileName thumbnail;
+    if (!container.Open(slot.GetFileName(), GetSavegamePassword(), -1) ||
+        !container.ExtractEntry(1, thumbnail, "thumbnail", "png"))
+      return std::string();
+    return ReadFileBytes(thumbnail.GetFullPath().utf8_string());
+  };
+  // What the slot makes of the screen itself. The screen picture of this
+  // fixture lies in the shared picture memory, which the slot's loading of
+  // its new thumbnail after a save takes over: made anew before each save.
+  TMSavegame slot(false, 2, 160, 120);
+  auto own = [&]
+  {
+    TMemoryBuffer png;
+    return slot.CaptureThumbnail(&fScreen, png)
+               ? std::string(reinterpret_cast<const char*>(png.GetData()), png.GetLength())
+               : std::string();
+  };
+
+  std::string expected = own();
+  ASSERT_FALSE(expected.empty());
+  slot.PrepareThumbnail(&fScreen);
+  ASSERT_TRUE(save(slot, &fScreen));
+  EXPECT_EQ(thumbnailOf(slot), expected);
+  EXPECT_TRUE(LoadsWhole(File("savegame02.dat")));
+
+  // Made of another picture than the save is given: not used.
+  expected = own();
+  slot.PrepareThumbnail(nullptr);
+  ASSERT_TRUE(save(slot, &fScreen));
+  EXPECT_EQ(thumbnailOf(slot), expected);
+  slot.PrepareThumbnail(&fScreen);
+  TLogCapture log;
+  EXPECT_FALSE(save(slot, nullptr));
+  EXPECT_EQ(log.GetTexts(LOG_LEVEL_WARNING), (std::vector<std::string>{"SaveGame: Saving snapshot failed"}));
+  EXPECT_EQ(thumbnailOf(slot), expected);
 }
 
 TEST_F(Savegames, WithoutAScreenPictureNothingIsWritten)
