@@ -271,17 +271,19 @@ protected:
     return fPlayer.ClickAt(x, y);
   }
 
-  // Waits until the hero's white text has shown over the scene and gone
-  // again (the white cursor at the mouse left out).
-  bool HeroSpeaks()
+  // Waits until the hero's words are over: his white text is gone from
+  // the scene and the cursor, hidden while he speaks, shows at the mouse
+  // again.
+  bool HeroHasSpoken()
   {
-    const auto textPixels = [this](const TRgbaImage& shot)
-    {
-      return CountColour(shot, kHeroText, 0, 60, 639, 430) -
-             CountColour(shot, kHeroText, fMouseX - 2, fMouseY - 2, fMouseX + 40, fMouseY + 40);
-    };
-    return Until([&](const TRgbaImage& shot) { return textPixels(shot) > 40; }, 20s) &&
-           Until([&](const TRgbaImage& shot) { return textPixels(shot) == 0; }, 10s);
+    return Until(
+        [this](const TRgbaImage& shot)
+        {
+          return CursorAt(shot, fMouseX, fMouseY) &&
+                 CountColour(shot, kHeroText, 0, 60, 639, 430) ==
+                     CountColour(shot, kHeroText, fMouseX - 2, fMouseY - 2, fMouseX + 40, fMouseY + 40);
+        },
+        20s);
   }
 
   // The sounds of the list that the wave file does not hold.
@@ -355,7 +357,8 @@ TEST_F(SamplePlaythrough, TheGameIsPlayedFromItsStartToItsEnd)
   EXPECT_TRUE(fPlayer.WaitForLog("The drip starts: 1", 5s));
 
   Step("the coin and the well");
-  // Use, the coin, the well: the hero walks there and the coin is gone.
+  // Use, the coin, the well: the hero walks there, the coin is gone and he
+  // says so.
   ASSERT_TRUE(Click(356, 458));
   ASSERT_TRUE(Click(491, 34));
   ASSERT_TRUE(Click(320, 360));
@@ -364,7 +367,7 @@ TEST_F(SamplePlaythrough, TheGameIsPlayedFromItsStartToItsEnd)
             { return ItemInSlot(shot, "key", 0) && ItemInSlot(shot, "apple", 1) && SlotEmpty(shot, 2); },
             20s))
       << "the coin has gone from the inventory";
-  ASSERT_TRUE(HeroSpeaks()) << "the hero's words on the splash";
+  ASSERT_TRUE(HeroHasSpoken()) << "the hero's words on the splash";
 
   Step("the key and the tower door");
   // Use, the key, the shut door: the hero walks to the door, which opens,
@@ -376,7 +379,7 @@ TEST_F(SamplePlaythrough, TheGameIsPlayedFromItsStartToItsEnd)
                     { return DoorOpen(shot) && ItemInSlot(shot, "apple", 0) && SlotEmpty(shot, 1); },
                     20s))
       << "the open tower door, only the apple left";
-  ASSERT_TRUE(HeroSpeaks()) << "the hero's words on the open door";
+  ASSERT_TRUE(HeroHasSpoken()) << "the hero's words on the open door";
 
   Step("the menu");
   // Escape shows the menu; a click on the first savegame area saves into
@@ -410,6 +413,13 @@ TEST_F(SamplePlaythrough, TheGameIsPlayedFromItsStartToItsEnd)
   ASSERT_TRUE(Click(70, 45));
   ASSERT_EQ(fPlayer.WaitForExit(15s), 0);
   EXPECT_EQ(Warnings(fPlayer.Log()), std::vector<std::string>());
+  // The intro's chord, A major, through SDL's audio.
+  const std::vector<double> intro = ReadRawChannel(fPlayer.MovieSoundFile(), 2);
+  for (const double frequency : {220.0, 277.0, 330.0})
+  {
+    EXPECT_GT(ToneAmplitude(intro, 44100, frequency, 0.1), 0.03)
+        << "the intro's chord, " << frequency << " Hz";
+  }
   EXPECT_EQ(MissingSounds(fPlayer.SoundFile(), {{"the chime", 880},
                                                 {"the warden's greeting", 180},
                                                 {"his answer about the door", 240},

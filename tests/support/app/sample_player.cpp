@@ -77,6 +77,7 @@ bool TSamplePlayer::Start(const std::vector<std::string>& options, std::chrono::
     const std::string run = "." + std::to_string(fRuns);
     std::rename(LogFile().c_str(), (LogFile() + run).c_str());
     std::rename(SoundFile().c_str(), (SoundFile() + run).c_str());
+    std::rename(MovieSoundFile().c_str(), (MovieSoundFile() + run).c_str());
   }
   ++fRuns;
   fWindow.clear();
@@ -90,7 +91,9 @@ bool TSamplePlayer::Start(const std::vector<std::string>& options, std::chrono::
                                              "LANG=C.UTF-8",
                                              "ALSOFT_CONF=" + fHome.File("alsoft.conf"),
                                              "ALSOFT_DRIVERS=wave",
-                                             "SDL_AUDIODRIVER=dummy",
+                                             "SDL_AUDIODRIVER=disk",
+                                             "SDL_DISKAUDIOFILE=" + MovieSoundFile(),
+                                             "SDL_DISKAUDIODELAY=23",
                                              "PATH=/usr/bin:/bin"};
   fPlayer = SpawnProgram(arguments, environment, fHome.File("work"), fHome.File("out"));
   if (fPlayer < 0)
@@ -303,6 +306,20 @@ bool ReadWaveChannel(const std::string& path, std::vector<double>& samples, int&
     at += 8 + size + (size & 1);
   }
   return false;
+}
+
+std::vector<double> ReadRawChannel(const std::string& path, int channels)
+{
+  const std::string bytes = ReadFileBytes(path);
+  std::vector<double> samples;
+  const size_t frame = size_t(std::max(channels, 1)) * 2;
+  for (size_t at = 0; at + frame <= bytes.size(); at += frame)
+  {
+    int16_t sample = 0;
+    std::memcpy(&sample, bytes.data() + at, 2);
+    samples.push_back(sample / 32768.0);
+  }
+  return samples;
 }
 
 std::vector<double> LoudToneFrequencies(const std::vector<double>& samples, int rate, double windowSeconds,

@@ -36,8 +36,8 @@ public:
   // The same with player options before the game's path (for example
   // {"-s", "0"}). A second start in the same home keeps the X server and
   // the game's folder (config, savegames); the earlier run's log and sound
-  // move aside first, to "messages.log.N" and "sound.wav.N" for run N
-  // (counted from 1).
+  // files move aside first, to "messages.log.N", "sound.wav.N" and
+  // "movie.raw.N" for run N (counted from 1).
   bool Start(const std::vector<std::string>& options,
              std::chrono::seconds timeout = std::chrono::seconds(30));
   // Sends SIGTERM; the exit code, -1 when the player did not exit by
@@ -75,6 +75,9 @@ public:
 
   // The wave file of what the game played; complete after Terminate.
   std::string SoundFile() const { return fHome.File("sound.wav"); }
+  // The sound of the movies played (SDL's disk audio, in real time): raw
+  // 16-bit stereo samples at the movie's rate.
+  std::string MovieSoundFile() const { return fHome.File("movie.raw"); }
   const std::string& Home() const { return fHome.Path(); }
 
 private:
@@ -100,6 +103,10 @@ TRgbaImage SamplePicture(const std::string& name);
 // The mono or stereo 16-bit samples of a WAV file's first channel, scaled
 // to -1..1, and its sample rate; false when it is no such file.
 bool ReadWaveChannel(const std::string& path, std::vector<double>& samples, int& rate);
+// The first channel of a file of raw interleaved 16-bit samples (native
+// byte order) of the given number of channels, scaled to -1..1; empty when
+// the file is missing.
+std::vector<double> ReadRawChannel(const std::string& path, int channels);
 // The frequencies of the loud stretches of the samples: for every window
 // of the given length whose root mean square is above the threshold, its
 // frequency from the zero crossings.
