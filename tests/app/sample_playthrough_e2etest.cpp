@@ -369,9 +369,18 @@ TEST_F(SamplePlaythrough, TheGameIsPlayedFromItsStartToItsEnd)
       << "the coin has gone from the inventory";
   ASSERT_TRUE(HeroHasSpoken()) << "the hero's words on the splash";
 
+  Step("the shut tower door");
+  // Walk on the shut door: the hero walks there and finds it locked.
+  ASSERT_TRUE(Click(120, 280));
+  ASSERT_TRUE(
+      Until([](const TRgbaImage& shot) { return CountColour(shot, kHeroText, 40, 180, 260, 330) > 20; }, 20s))
+      << "the hero's words at the shut door";
+  ASSERT_TRUE(HeroHasSpoken());
+  EXPECT_FALSE(DoorOpen(fScreen));
+  EXPECT_TRUE(ItemInSlot(fScreen, "key", 0));
+
   Step("the key and the tower door");
-  // Use, the key, the shut door: the hero walks to the door, which opens,
-  // and the key is gone.
+  // Use, the key, the shut door: it opens, and the key is gone.
   ASSERT_TRUE(Click(356, 458));
   ASSERT_TRUE(Click(445, 34));
   ASSERT_TRUE(Click(120, 280));
