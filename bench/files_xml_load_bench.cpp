@@ -35,7 +35,7 @@ namespace
 {
 
 constexpr uint32_t kTargetSize = 31u * 1024 * 1024;
-const char kPassword[] = "benchmark";
+const char kXmlPassword[] = "benchmark";
 
 void FillRow(TBrindlemarObject& row, int number)
 {
@@ -161,7 +161,7 @@ struct TStoredDocument
     wxString virtualName;
     composed.AddFile(wxFileName(plain), virtualName, ENTRY_CHUNKED | ENTRY_SCRAMBLED, false);
     container = wxFileName(folder + "/project.sav");
-    composed.Compose(container, kPassword);
+    composed.Compose(container, kXmlPassword);
     entry = wxFileName(virtualName);
     std::remove(plain.c_str());
   }
@@ -175,7 +175,7 @@ struct TStoredDocument
 TStoredDocument& Stored()
 {
   static TStoredDocument stored;
-  OpenSaveGameContainer(stored.container, kPassword);
+  OpenSaveGameContainer(stored.container, kXmlPassword);
   return stored;
 }
 
@@ -196,7 +196,7 @@ void BM_ProjectDataLoad(benchmark::State& state)
     state.PauseTiming();
     auto game = std::make_unique<TBrindlemarGame>();
     state.ResumeTiming();
-    if (!game->Load(stored.entry, kPassword, false, eLoadScopeAll, nullptr, nullptr))
+    if (!game->Load(stored.entry, kXmlPassword, false, eLoadScopeAll, nullptr, nullptr))
       state.SkipWithError("the document did not load");
     state.PauseTiming();
     game.reset();
@@ -206,7 +206,7 @@ void BM_ProjectDataLoad(benchmark::State& state)
   TBrindlemarGame game;
   TLogCapture log;
   SetLogLevel(LOG_LEVEL_INFO);
-  game.Load(stored.entry, kPassword, false, eLoadScopeAll, nullptr, nullptr);
+  game.Load(stored.entry, kXmlPassword, false, eLoadScopeAll, nullptr, nullptr);
   state.counters["serialization_ms"] = PhaseMs(log, "Serialization finished");
   state.counters["setup_parents_ms"] = PhaseMs(log, "SetupParents finished");
   state.counters["sort_links_ms"] = PhaseMs(log, "SortLinks finished");
@@ -226,7 +226,7 @@ void EmptyEnd(void*, const xmlChar*, const xmlChar*, const xmlChar*)
 void BM_ProjectDataLoad_Baseline(benchmark::State& state)
 {
   TStoredDocument& stored = Stored();
-  const TKeyStream key(kPassword);
+  const TKeyStream key(kXmlPassword);
   std::vector<uint8_t> packed(TProjectFileParser::kSliceSize);
   std::vector<uint8_t> text(TProjectFileParser::kSliceSize);
   for (auto _ : state)

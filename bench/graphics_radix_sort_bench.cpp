@@ -12,14 +12,14 @@
 
 namespace {
 
-constexpr int KEYS = 10000;
+constexpr int SORT_KEYS = 10000;
 constexpr int RANDOM_SETS = 8;
 
 std::vector<float> RandomKeys(unsigned seed)
 {
   std::mt19937 random(seed);
   std::uniform_real_distribution<float> depth(-50, 50);
-  std::vector<float> keys(KEYS);
+  std::vector<float> keys(SORT_KEYS);
   for (auto& k : keys)
     k = depth(random);
   return keys;
@@ -44,12 +44,12 @@ static void BM_RadixSortCoherent(benchmark::State& state)
 {
   std::vector<float> keys = RandomKeys(1);
   TRadixSort sorter;
-  sorter.Prepare(KEYS, KEYS, 1);
-  sorter.Sort(keys.data(), KEYS);
+  sorter.Prepare(SORT_KEYS, SORT_KEYS, 1);
+  sorter.Sort(keys.data(), SORT_KEYS);
   for (auto _ : state)
   {
     Drift(keys);
-    benchmark::DoNotOptimize(sorter.Sort(keys.data(), KEYS));
+    benchmark::DoNotOptimize(sorter.Sort(keys.data(), SORT_KEYS));
   }
 }
 BENCHMARK(BM_RadixSortCoherent);
@@ -57,7 +57,7 @@ BENCHMARK(BM_RadixSortCoherent);
 static void BM_RadixSortCoherent_Baseline(benchmark::State& state)
 {
   std::vector<float> keys = RandomKeys(1);
-  std::vector<int> ranks(KEYS);
+  std::vector<int> ranks(SORT_KEYS);
   std::iota(ranks.begin(), ranks.end(), 0);
   StableRanks(keys, ranks);
   for (auto _ : state)
@@ -75,11 +75,11 @@ static void BM_RadixSortRandom(benchmark::State& state)
   for (int i = 0; i < RANDOM_SETS; ++i)
     sets.push_back(RandomKeys(100 + unsigned(i)));
   TRadixSort sorter;
-  sorter.Prepare(KEYS, KEYS, 1);
+  sorter.Prepare(SORT_KEYS, SORT_KEYS, 1);
   size_t next = 0;
   for (auto _ : state)
   {
-    benchmark::DoNotOptimize(sorter.Sort(sets[next].data(), KEYS));
+    benchmark::DoNotOptimize(sorter.Sort(sets[next].data(), SORT_KEYS));
     next = (next + 1) % sets.size();
   }
 }
@@ -90,7 +90,7 @@ static void BM_RadixSortRandom_Baseline(benchmark::State& state)
   std::vector<std::vector<float>> sets;
   for (int i = 0; i < RANDOM_SETS; ++i)
     sets.push_back(RandomKeys(100 + unsigned(i)));
-  std::vector<int> ranks(KEYS);
+  std::vector<int> ranks(SORT_KEYS);
   std::iota(ranks.begin(), ranks.end(), 0);
   size_t next = 0;
   for (auto _ : state)

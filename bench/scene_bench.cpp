@@ -34,8 +34,8 @@
 namespace
 {
 
-constexpr int WIDTH = BENCH_WINDOW_WIDTH;
-constexpr int HEIGHT = BENCH_WINDOW_HEIGHT;
+constexpr int SCENE_WIDTH = BENCH_WINDOW_WIDTH;
+constexpr int SCENE_HEIGHT = BENCH_WINDOW_HEIGHT;
 constexpr int OBJECTS = 200;
 constexpr int CHARACTERS = 10;
 constexpr int PICTURES = 8;
@@ -47,8 +47,8 @@ class TBenchControl : public TGameControl
 public:
   TBenchControl()
   {
-    fGameWidth = WIDTH;
-    fGameHeight = HEIGHT;
+    fGameWidth = SCENE_WIDTH;
+    fGameHeight = SCENE_HEIGHT;
   }
 };
 
@@ -95,7 +95,7 @@ struct TSceneFrame
       return false;
     renderer = std::make_unique<TGraphicsOGL>(nullptr, true, false, false, 1, 0, 16384, 1, 1024);
     TRect viewport;
-    if (!renderer->Init(WIDTH, HEIGHT, WIDTH, HEIGHT, viewport))
+    if (!renderer->Init(SCENE_WIDTH, SCENE_HEIGHT, SCENE_WIDTH, SCENE_HEIGHT, viewport))
     {
       error = "the renderer could not be initialised";
       return false;
@@ -105,7 +105,7 @@ struct TSceneFrame
     TBrindlemarGame& data = *control->GetGameData();
     data.CreateTypeGroups(CURRENT_DATA_VERSION);
     TBrindlemarObject game = data.GetGameObject();
-    game.SetPoint(GameSize, {WIDTH, HEIGHT}, eSetIfChangedQuietly);
+    game.SetPoint(GameSize, {SCENE_WIDTH, SCENE_HEIGHT}, eSetIfChangedQuietly);
 
     TBrindlemarObject scene;
     data.CreateObject(scene, eScenes, game, GameScenes);
@@ -121,10 +121,10 @@ struct TSceneFrame
       data.CreateObject(object, eObjects, scene, SceneObjects);
       object.SetIndex(i);
       object.SetInt(ObjectVisibility, 100, eSetIfChangedQuietly);
-      object.SetInt(ObjectDrawOrder, next(HEIGHT), eSetIfChangedQuietly);
+      object.SetInt(ObjectDrawOrder, next(SCENE_HEIGHT), eSetIfChangedQuietly);
       // The object's picture: one of the files, placed on the screen.
       TSprite picture(wxFileName(paths[size_t(i % PICTURES)]));
-      picture.SetPosition({next(WIDTH - SIDE), next(HEIGHT - SIDE)});
+      picture.SetPosition({next(SCENE_WIDTH - SIDE), next(SCENE_HEIGHT - SIDE)});
       TBrindlemarObject sprite;
       data.CreateObject(sprite, eSprites, object, ObjectPicture);
       sprite.SetSprite(SpriteValue, picture, eSetIfChangedQuietly);
@@ -136,7 +136,7 @@ struct TSceneFrame
       TBrindlemarObject row;
       data.CreateObject(row, eCharacters, game, GameCharacters);
       TGCharacter* character = new THCharacter(row, scene);
-      character->PlaceInScene(scene, {next(WIDTH - SIDE), next(HEIGHT - SIDE) + SIDE}, 270);
+      character->PlaceInScene(scene, {next(SCENE_WIDTH - SIDE), next(SCENE_HEIGHT - SIDE) + SIDE}, 270);
       control->GetCharacters().push_back(character);
     }
     control->GetScene().ShowScene(scene, false);
@@ -156,7 +156,7 @@ struct TSceneFrame
       quads.push_back({character->GetPosition().x, character->GetPosition().y - SIDE, SIDE, SIDE});
     // Every object is drawn where the baseline draws it.
     if (pictures.size() != size_t(OBJECTS) || pictures[0]->GetTexture() == nullptr ||
-        renderer->GetRenderWidth() != WIDTH)
+        renderer->GetRenderWidth() != SCENE_WIDTH)
     {
       error = "the scene's pictures did not load";
       return false;

@@ -13,7 +13,7 @@ namespace
 {
 
 // Records what the loading screen asks of the sound system.
-class TRecordingSound : public TSoundInterface
+class TLoadingSound : public TSoundInterface
 {
 public:
   void Stop(const wxString& name) override { stopped.push_back(name); }
@@ -140,7 +140,7 @@ TEST_F(LoadingControl, ProgressMessagesRepaintTheScreen)
 
 TEST_F(LoadingControl, TheSoundStartsOnlyWithASoundSystemAndAPath)
 {
-  TRecordingSound sound;
+  TLoadingSound sound;
   TLoadingScreenInfo info = Info(background, true);
   TLoadingControl silent;
   silent.Setup(info, &sound);

@@ -26,7 +26,7 @@ namespace
 
 using namespace std::chrono_literals;
 
-constexpr auto kTimeout = 30s;
+constexpr auto kHeroTimeout = 30s;
 
 // A child process, killed when it is still running at the end.
 class TProcess
@@ -71,7 +71,7 @@ public:
   int Terminate()
   {
     kill(fPid, SIGTERM);
-    const auto end = std::chrono::steady_clock::now() + kTimeout;
+    const auto end = std::chrono::steady_clock::now() + kHeroTimeout;
     int status = 0;
     while (std::chrono::steady_clock::now() < end)
     {
@@ -159,7 +159,7 @@ TEST(SampleHero, StandsThenWalksToTheClickedFloorWithHisWalkPicturesAndStandsFac
                   home.Path() + "/work");
   const std::string x = "DISPLAY=" + display + " ";
   std::string window;
-  const auto end = std::chrono::steady_clock::now() + kTimeout;
+  const auto end = std::chrono::steady_clock::now() + kHeroTimeout;
   // The window once the game has loaded (the loading time is the last line
   // start-up logs at the level info).
   while (window.empty() && std::chrono::steady_clock::now() < end)
@@ -207,7 +207,7 @@ TEST(SampleHero, StandsThenWalksToTheClickedFloorWithHisWalkPicturesAndStandsFac
   const TRgbaImage standFront = Picture("hero_stand_front");
   const TRgbaImage standLeft = Picture("hero_stand_left");
   const TRgbaImage walkLeft[] = {Picture("hero_walk_left_1"), Picture("hero_walk_left_2")};
-  ASSERT_TRUE(waitFor([&] { return ShowsAt(screen, standFront, 304, 336); }, kTimeout))
+  ASSERT_TRUE(waitFor([&] { return ShowsAt(screen, standFront, 304, 336); }, kHeroTimeout))
       << "the standing picture facing the viewer";
 
   // A click on the floor at (100, 440), left of the fireflies, sends him

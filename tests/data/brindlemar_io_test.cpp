@@ -28,7 +28,7 @@
 namespace
 {
 
-std::string Text(const TXMLWriter& writer)
+std::string WrittenText(const TXMLWriter& writer)
 {
   const TMemoryBuffer& buffer = writer.GetTextBuffer();
   return std::string(reinterpret_cast<const char*>(buffer.GetData()), buffer.GetLength());
@@ -39,7 +39,7 @@ std::string SaveProject(TBrindlemar& game)
   TXMLStringWriter writer;
   EXPECT_TRUE(game.Save(writer));
   EXPECT_EQ(writer.GetDepth(), 0);
-  return Text(writer);
+  return WrittenText(writer);
 }
 
 std::string SaveSaveGame(TBrindlemar& game)
@@ -47,7 +47,7 @@ std::string SaveSaveGame(TBrindlemar& game)
   TXMLStringWriter writer;
   EXPECT_TRUE(game.WriteSaveGame(writer));
   EXPECT_EQ(writer.GetDepth(), 0);
-  return Text(writer);
+  return WrittenText(writer);
 }
 
 // The line of the first element after the game object's end.

@@ -29,20 +29,20 @@
 namespace
 {
 
-std::string Text(const TXMLWriter& writer)
+std::string WriterOutput(const TXMLWriter& writer)
 {
   const TMemoryBuffer& buffer = writer.GetTextBuffer();
   return std::string(reinterpret_cast<const char*>(buffer.GetData()), buffer.GetLength());
 }
 
-std::string SaveProject(TBrindlemar& game)
+std::string SaveBuiltProject(TBrindlemar& game)
 {
   TXMLStringWriter writer;
   EXPECT_TRUE(game.Save(writer));
-  return Text(writer);
+  return WriterOutput(writer);
 }
 
-TSprite Sprite(const char* path, int x = 0, int y = 0)
+TSprite SpriteAt(const char* path, int x = 0, int y = 0)
 {
   TSprite sprite{wxFileName(path)};
   sprite.SetPosition({x, y});
@@ -149,10 +149,10 @@ TEST_F(GameLoading, TheCurrentVersionRunsOnlyTheCompletion)
   TBrindlemarObject part = AddRow(built, eActionParts, "part", action, ActionPartList);
   part.SetInt(ActionPartCommand, 11, eSetAlways);
   part.SetInt(ActionPartIntA, 7, eSetAlways);
-  const std::string saved = SaveProject(built);
+  const std::string saved = SaveBuiltProject(built);
   TBrindlemarGame loaded;
   ASSERT_TRUE(LoadGame(loaded, Store(saved)));
-  EXPECT_EQ(SaveProject(loaded), saved);
+  EXPECT_EQ(SaveBuiltProject(loaded), saved);
   EXPECT_EQ(loaded.GetObjectCount(eInterfaceClasses), 0);
   EXPECT_EQ(loaded.GetGameObject().GetInt(GameScrollMarginX), 106);
   EXPECT_EQ(loaded.GetGameObject().GetInt(GameScrollMarginY), 30);
@@ -169,8 +169,8 @@ TEST_F(GameLoading, TheFileIsOpenedByItsNameInTheCurrentDirectory)
   auto loadedName = [](const TBrindlemar& game) { return game.GetTable(eCharacters)->GetRow(0).GetName(); };
   wxMkdir(fDir.File("a"));
   wxMkdir(fDir.File("b"));
-  WriteFileBytes(fDir.File("a/game.bmd"), SaveProject(first));
-  WriteFileBytes(fDir.File("b/game.bmd"), SaveProject(second));
+  WriteFileBytes(fDir.File("a/game.bmd"), SaveBuiltProject(first));
+  WriteFileBytes(fDir.File("b/game.bmd"), SaveBuiltProject(second));
 
   TWorkingDirectoryScope directory;
   wxSetWorkingDirectory(fDir.File("b"));
@@ -210,7 +210,7 @@ TEST_F(GameLoading, SavegameDataAreReadAndUpgraded)
   built.Clear();
   AddRow(built, eCharacters, "Hero", built.GetGameObject(), GameCharacters);
   TBrindlemarGame game;
-  ASSERT_TRUE(LoadGame(game, Store(SaveProject(built))));
+  ASSERT_TRUE(LoadGame(game, Store(SaveBuiltProject(built))));
   const std::string save =
       "<?xml version=\"1.0\"?><T33 T17=\"123\"><T116 T583=\"7\"/>"
       "<T532 T19=\"24\"><T531 T13=\"0\" T744=\"9\"><T528 T13=\"0\" T19=\"0\"/></T531></T532>"
@@ -260,12 +260,12 @@ TEST_F(GameLoading, ObjectsLoseEmptyPicturesAndGetAWalkToPosition)
   {
     TBrindlemarObject object = AddRow(built, eObjects, entry.name, scene, SceneObjects);
     AddRow(built, eSprites, entry.name, object, ObjectPicture)
-        .SetSprite(SpriteValue, Sprite(entry.picture), eSetAlways);
+        .SetSprite(SpriteValue, SpriteAt(entry.picture), eSetAlways);
     object.SetPoint(ObjectCharacterPosition, entry.position, eSetAlways);
     object.SetBool(ObjectIsItem, entry.item, eSetAlways);
   }
   TBrindlemarGame loaded;
-  ASSERT_TRUE(LoadGame(loaded, Store(SaveProject(built))));
+  ASSERT_TRUE(LoadGame(loaded, Store(SaveBuiltProject(built))));
   EXPECT_EQ(CheckLinkRecords(loaded), "");
   EXPECT_TRUE(Find(loaded, eObjects, "Door").GetLink(ObjectPicture).IsInvalid());
   EXPECT_TRUE(Find(loaded, eSprites, "Door").IsInvalid());
@@ -297,7 +297,7 @@ TEST_F(GameLoading, RandomValuesAndScrollMarginsAreSetOnEveryLoad)
     dice.SetInt(ValueInt, 99, eSetAlways);
     TBrindlemarObject fixed = AddRow(built, eValues, "Fixed");
     fixed.SetInt(ValueInt, 99, eSetAlways);
-    const wxFileName file = Store(SaveProject(built));
+    const wxFileName file = Store(SaveBuiltProject(built));
     TBrindlemarGame loaded; // a new game draws numbers of its own
     PlatformSRand(7);
     const int expected = 10 + PlatformRand() % 6;
@@ -323,7 +323,7 @@ TEST_F(GameLoading, MirroredAnimationsCopyTheirSourceAtTheStart)
   TBrindlemarObject left = AddRow(built, eAnimations, "Left", outfit, OutfitWalkAnimations);
   left.SetInt(AnimationDirection, 270, eSetAlways);
   left.SetInt(AnimationFrameTime, 120, eSetAlways);
-  left.SetSpriteList(AnimationSprites, {Sprite("l1.png"), Sprite("l2.png")}, eSetAlways);
+  left.SetSpriteList(AnimationSprites, {SpriteAt("l1.png"), SpriteAt("l2.png")}, eSetAlways);
   for (int frame : {1, 0})
     AddRow(built, eAnimationFrames, "Left " + std::to_string(frame), left, AnimationFrameEvents)
         .SetInt(AnimationFrameIndex, frame, eSetAlways);
@@ -333,7 +333,7 @@ TEST_F(GameLoading, MirroredAnimationsCopyTheirSourceAtTheStart)
   right.SetInt(AnimationDirection, 90, eSetAlways);
   right.SetLink(AnimationMirrorSource, left, false);
   AddRow(built, eAnimationFrames, "Right 0", right, AnimationFrameEvents);
-  const wxFileName file = Store(SaveProject(built));
+  const wxFileName file = Store(SaveBuiltProject(built));
 
   TBrindlemarGame started;
   ASSERT_TRUE(StartGame(started, file));
@@ -368,14 +368,14 @@ TEST_F(GameLoading, ASelfMirroringAnimationKeepsItsFrames)
   TBrindlemarObject outfit = AddRow(built, eOutfits, "Plain", hero, CharacterOutfits);
   TBrindlemarObject loop = AddRow(built, eAnimations, "Loop", outfit, OutfitWalkAnimations);
   loop.SetInt(AnimationDirection, 180, eSetAlways);
-  loop.SetSpriteList(AnimationSprites, {Sprite("a.png")}, eSetAlways);
+  loop.SetSpriteList(AnimationSprites, {SpriteAt("a.png")}, eSetAlways);
   loop.SetLink(AnimationMirrorSource, loop, false);
   AddRow(built, eAnimationFrames, "Loop 0", loop, AnimationFrameEvents)
       .SetInt(AnimationFrameIndex, 0, eSetAlways);
 
   TLogCapture log;
   TBrindlemarGame started;
-  ASSERT_TRUE(StartGame(started, Store(SaveProject(built))));
+  ASSERT_TRUE(StartGame(started, Store(SaveBuiltProject(built))));
   EXPECT_EQ(log.GetTexts(LOG_LEVEL_WARNING),
             std::vector<std::string>{"The animation 'Hero: Plain: Loop' (id: 0) mirrors itself."});
   EXPECT_EQ(CheckLinkRecords(started), "");
@@ -396,7 +396,7 @@ TEST_F(GameLoading, AGameWithScenesNeedsAFirstCharacterToStart)
   TBrindlemarGame built;
   built.Clear();
   AddRow(built, eScenes, "Hall", built.GetGameObject(), GameScenes);
-  const wxFileName file = Store(SaveProject(built));
+  const wxFileName file = Store(SaveBuiltProject(built));
   TLogCapture log;
   TBrindlemarGame started;
   EXPECT_FALSE(StartGame(started, file));
@@ -449,13 +449,13 @@ TEST_F(GameLoading, AGeneratedVersion99ProjectUpgradesSavesAndReloads)
   EXPECT_TRUE(log.GetTexts(LOG_LEVEL_WARNING).empty());
   EXPECT_TRUE(log.GetTexts(LOG_LEVEL_ERROR).empty());
   EXPECT_EQ(CheckLinkRecords(upgraded), "");
-  const std::string saved = SaveProject(upgraded);
+  const std::string saved = SaveBuiltProject(upgraded);
   EXPECT_NE(saved.find("<T100 T53=\"-1\" T54=\"-1\" T17=\"157\">"), std::string::npos);
 
   // Saved at version 157 and loaded again: the same model.
   PlatformSRand(5);
   ASSERT_TRUE(LoadGame(reloaded, Store(saved, "upgraded.bmd")));
-  EXPECT_EQ(SaveProject(reloaded), saved);
+  EXPECT_EQ(SaveBuiltProject(reloaded), saved);
 
   // The same project written at version 157 by hand: equal row by row
   // (object ids aside, which the rows that the upgrade copies and deletes
@@ -465,7 +465,7 @@ TEST_F(GameLoading, AGeneratedVersion99ProjectUpgradesSavesAndReloads)
   built.GetGameObject().SetName("");
   BuildUpgradedVersion99Project(built);
   PlatformSRand(5);
-  ASSERT_TRUE(LoadGame(byHand, Store(SaveProject(built), "by-hand.bmd")));
+  ASSERT_TRUE(LoadGame(byHand, Store(SaveBuiltProject(built), "by-hand.bmd")));
   for (int table = eGame; table < TABLE_COUNT; ++table)
     EXPECT_EQ(DescribeRows(upgraded, table), DescribeRows(byHand, table))
         << upgraded.GetTablePluralName(table, false);

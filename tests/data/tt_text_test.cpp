@@ -18,7 +18,7 @@ protected:
   TViewGame fViews;
 };
 
-std::string Utf8(const wxString& text)
+std::string Utf8Of(const wxString& text)
 {
   return text.utf8_string();
 }
@@ -47,16 +47,16 @@ TEST_F(TextViewTest, TextIsReadInTheCurrentLanguage)
   ASSERT_TRUE(fViews.SetText(text, "Hallo", "", &second));
 
   const TTText view(text);
-  EXPECT_EQ(Utf8(view.GetText()), "Hello");
+  EXPECT_EQ(Utf8Of(view.GetText()), "Hello");
   wxString content;
   wxFileName speech;
   view.GetTextAndSpeech(content, speech);
-  EXPECT_EQ(Utf8(content), "Hello");
-  EXPECT_EQ(Utf8(speech.GetFullPath(wxPATH_UNIX)), "speech/hello.ogg");
+  EXPECT_EQ(Utf8Of(content), "Hello");
+  EXPECT_EQ(Utf8Of(speech.GetFullPath(wxPATH_UNIX)), "speech/hello.ogg");
   EXPECT_EQ(view.GetTextLanguage().GetLink(TextLanguageLanguage), fViews.Language());
 
   SetCurrentLanguage(second);
-  EXPECT_EQ(Utf8(view.GetText()), "Hallo");
+  EXPECT_EQ(Utf8Of(view.GetText()), "Hallo");
   view.GetTextAndSpeech(content, speech);
   EXPECT_FALSE(speech.IsOk());
 }
@@ -91,24 +91,24 @@ TEST_F(TextViewTest, DisplayNames)
 {
   const TBrindlemarObject scene = fViews.Create(eScenes, "forest_01", fViews.GameObject(), GameScenes);
   ASSERT_TRUE(fViews.SetTextOf(scene, SceneNameText, "The Forest"));
-  EXPECT_EQ(Utf8(TTScene(scene).GetDisplayName()), "The Forest");
+  EXPECT_EQ(Utf8Of(TTScene(scene).GetDisplayName()), "The Forest");
 
   // An object without a name text in the language falls back on its name.
   const TBrindlemarObject stone = fViews.Create(eObjects, "stone", scene, SceneObjects);
-  EXPECT_EQ(Utf8(TTObject(stone).GetDisplayName()), "stone");
+  EXPECT_EQ(Utf8Of(TTObject(stone).GetDisplayName()), "stone");
   ASSERT_TRUE(fViews.SetTextOf(stone, ObjectNameText, "a grey stone"));
-  EXPECT_EQ(Utf8(TTObject(stone).GetDisplayName()), "a grey stone");
+  EXPECT_EQ(Utf8Of(TTObject(stone).GetDisplayName()), "a grey stone");
 
   // A button's name has no fall-back; the join text is its own text row.
   const TBrindlemarObject panel = fViews.Create(eInterfaces, "Verbs", fViews.GameObject(), GameInterfaces);
   const TBrindlemarObject button = fViews.Create(eButtons, "use_button", panel, InterfaceButtons);
   EXPECT_EQ(TTButton(button).GetName(), "");
   ASSERT_TRUE(fViews.SetTextOf(button, ButtonNameText, "Use"));
-  EXPECT_EQ(Utf8(TTButton(button).GetName()), "Use");
+  EXPECT_EQ(Utf8Of(TTButton(button).GetName()), "Use");
   EXPECT_EQ(TTButton(button).GetJoinText(), "");
   const TBrindlemarObject join = fViews.Create(eTexts, "join", button, ButtonJoinText);
   ASSERT_TRUE(fViews.SetText(join, "with"));
-  EXPECT_EQ(Utf8(TTButton(button).GetJoinText()), "with");
+  EXPECT_EQ(Utf8Of(TTButton(button).GetJoinText()), "with");
 
   EXPECT_EQ(TTScene().GetDisplayName(), "");
   EXPECT_EQ(TTObject().GetDisplayName(), "");

@@ -14,12 +14,12 @@
 namespace
 {
 
-wxFileName Path(const std::string& path)
+wxFileName FileNameOf(const std::string& path)
 {
   return wxFileName(wxString::FromUTF8(path));
 }
 
-std::string Content(const TMemoryBuffer& buffer)
+std::string BufferText(const TMemoryBuffer& buffer)
 {
   return std::string(reinterpret_cast<const char*>(buffer.GetData()), buffer.GetLength());
 }
@@ -60,7 +60,7 @@ protected:
 TEST_F(FileTest, WindowReadsStopAtItsEnd)
 {
   TFile file;
-  ASSERT_TRUE(file.OpenWindow(Path(fDir.File("data.bin")), "pw", 100, 10));
+  ASSERT_TRUE(file.OpenWindow(FileNameOf(fDir.File("data.bin")), "pw", 100, 10));
   EXPECT_EQ(file.GetMode(), TFile::MODE_READ);
   EXPECT_EQ(file.GetPassword(), "pw");
   char out[50];
@@ -88,8 +88,8 @@ TEST_F(FileTest, WindowReadsStopAtItsEnd)
   file.Seek(11, 0);
   EXPECT_EQ(file.Read(out, 5), 0);
 
-  EXPECT_FALSE(file.OpenWindow(Path(fDir.File("data.bin")), "", -1, 10));
-  EXPECT_FALSE(file.OpenWindow(Path(fDir.File("data.bin")), "", 0, -10));
+  EXPECT_FALSE(file.OpenWindow(FileNameOf(fDir.File("data.bin")), "", -1, 10));
+  EXPECT_FALSE(file.OpenWindow(FileNameOf(fDir.File("data.bin")), "", 0, -10));
   EXPECT_EQ(file.GetMode(), TFile::MODE_CLOSED);
   EXPECT_EQ(file.Tell(), 0);
 }
@@ -97,7 +97,7 @@ TEST_F(FileTest, WindowReadsStopAtItsEnd)
 TEST_F(FileTest, WholeFileAndSmallReads)
 {
   TFile file;
-  ASSERT_TRUE(file.Open(Path(fDir.File("data.bin"))));
+  ASSERT_TRUE(file.Open(FileNameOf(fDir.File("data.bin"))));
   EXPECT_EQ(file.GetLength(), 1000);
   EXPECT_EQ(file.GetFlags(), 0u);
   uint8_t byte = 0;
@@ -111,21 +111,21 @@ TEST_F(FileTest, WholeFileAndSmallReads)
   EXPECT_FALSE(file.ReadUInt32BE(value));
   EXPECT_EQ(value, 7u);
 
-  EXPECT_FALSE(file.Open(Path(fDir.File("missing.bin"))));
-  EXPECT_FALSE(file.Open(Path(fDir.Path()))); // a folder is not a file
+  EXPECT_FALSE(file.Open(FileNameOf(fDir.File("missing.bin"))));
+  EXPECT_FALSE(file.Open(FileNameOf(fDir.Path()))); // a folder is not a file
   EXPECT_FALSE(file.IsOpen());
 }
 
 TEST_F(FileTest, ReadToBufferTakesMaximumOrWindow)
 {
   TFile file;
-  ASSERT_TRUE(file.Open(Path(fDir.File("data.bin"))));
+  ASSERT_TRUE(file.Open(FileNameOf(fDir.File("data.bin"))));
   TMemoryBuffer buffer;
   EXPECT_EQ(file.ReadToBuffer(buffer, 8), 8);
-  EXPECT_EQ(Content(buffer), fBytes.substr(0, 8));
+  EXPECT_EQ(BufferText(buffer), fBytes.substr(0, 8));
   file.Seek(0, 0);
   EXPECT_EQ(file.ReadToBuffer(buffer, 0), 1000);
-  EXPECT_EQ(Content(buffer), fBytes);
+  EXPECT_EQ(BufferText(buffer), fBytes);
   file.Seek(0, 0);
   EXPECT_EQ(file.ReadToBuffer(buffer, 5000), 1000);
   EXPECT_EQ(file.ReadToBuffer(buffer, -1), 0);
@@ -133,9 +133,9 @@ TEST_F(FileTest, ReadToBufferTakesMaximumOrWindow)
   // More than one block.
   const std::string big = NoiseBytes(TFile::kBlockSize * 2 + 77, 3);
   WriteFileBytes(fDir.File("big.bin"), big);
-  ASSERT_TRUE(file.Open(Path(fDir.File("big.bin"))));
+  ASSERT_TRUE(file.Open(FileNameOf(fDir.File("big.bin"))));
   EXPECT_EQ(file.ReadToBuffer(buffer, 0), int32_t(big.size()));
-  EXPECT_EQ(Content(buffer), big);
+  EXPECT_EQ(BufferText(buffer), big);
 }
 
 TEST_F(FileTest, ReplacementIsAtomic)
@@ -144,7 +144,7 @@ TEST_F(FileTest, ReplacementIsAtomic)
   WriteFileBytes(target, "previous");
   {
     TFile file;
-    ASSERT_TRUE(file.CreateReplacement(Path(target)));
+    ASSERT_TRUE(file.CreateReplacement(FileNameOf(target)));
     file.Write("new content", 11);
     EXPECT_EQ(ReadFileBytes(target), "previous");
     // Abandoned: the old file stays, the new one disappears.
@@ -152,7 +152,7 @@ TEST_F(FileTest, ReplacementIsAtomic)
   EXPECT_EQ(ReadFileBytes(target), "previous");
   {
     TFile file;
-    ASSERT_TRUE(file.CreateReplacement(Path(target)));
+    ASSERT_TRUE(file.CreateReplacement(FileNameOf(target)));
     file.Write("new content", 11);
     EXPECT_EQ(file.Tell(), 11);
     EXPECT_TRUE(file.Commit());
@@ -167,11 +167,11 @@ TEST_F(FileTest, ReplacementIsAtomic)
 TEST_F(FileTest, ExclusiveCreationRefusesExistingFilesAndLinks)
 {
   TFile file;
-  EXPECT_FALSE(file.CreateExclusive(Path(fDir.File("data.bin"))));
+  EXPECT_FALSE(file.CreateExclusive(FileNameOf(fDir.File("data.bin"))));
   std::filesystem::create_symlink(fDir.File("elsewhere"), fDir.File("link"));
-  EXPECT_FALSE(file.CreateExclusive(Path(fDir.File("link"))));
+  EXPECT_FALSE(file.CreateExclusive(FileNameOf(fDir.File("link"))));
   EXPECT_FALSE(std::filesystem::exists(fDir.File("elsewhere")));
-  ASSERT_TRUE(file.CreateExclusive(Path(fDir.File("fresh"))));
+  ASSERT_TRUE(file.CreateExclusive(FileNameOf(fDir.File("fresh"))));
   file.Write("x", 1);
   EXPECT_TRUE(file.Commit());
   EXPECT_EQ(std::filesystem::status(fDir.File("fresh")).permissions() & std::filesystem::perms::all,
@@ -181,28 +181,28 @@ TEST_F(FileTest, ExclusiveCreationRefusesExistingFilesAndLinks)
 TEST_F(FileTest, ExtractToCopiesTheRawWindow)
 {
   TFile file;
-  ASSERT_TRUE(file.OpenWindow(Path(fDir.File("data.bin")), "", 10, 600));
+  ASSERT_TRUE(file.OpenWindow(FileNameOf(fDir.File("data.bin")), "", 10, 600));
   file.Seek(50, 0);
-  ASSERT_TRUE(file.ExtractTo(Path(fDir.File("copy.bin"))));
+  ASSERT_TRUE(file.ExtractTo(FileNameOf(fDir.File("copy.bin"))));
   EXPECT_EQ(ReadFileBytes(fDir.File("copy.bin")), fBytes.substr(10, 600));
 
   // A window that reaches beyond the file's end is not a complete copy.
   WriteFileBytes(fDir.File("copy.bin"), "old");
-  ASSERT_TRUE(file.OpenWindow(Path(fDir.File("data.bin")), "", 900, 200));
-  EXPECT_FALSE(file.ExtractTo(Path(fDir.File("copy.bin"))));
+  ASSERT_TRUE(file.OpenWindow(FileNameOf(fDir.File("data.bin")), "", 900, 200));
+  EXPECT_FALSE(file.ExtractTo(FileNameOf(fDir.File("copy.bin"))));
   EXPECT_EQ(ReadFileBytes(fDir.File("copy.bin")), "old");
-  EXPECT_FALSE(file.ExtractTo(Path(fDir.File("other.bin")), true));
+  EXPECT_FALSE(file.ExtractTo(FileNameOf(fDir.File("other.bin")), true));
   EXPECT_FALSE(std::filesystem::exists(fDir.File("other.bin")));
 
   TFile closed;
-  EXPECT_FALSE(closed.ExtractTo(Path(fDir.File("never.bin"))));
+  EXPECT_FALSE(closed.ExtractTo(FileNameOf(fDir.File("never.bin"))));
   EXPECT_FALSE(std::filesystem::exists(fDir.File("never.bin")));
 }
 
 TEST_F(FileTest, WriteDataCompressesAndScramblesInPlace)
 {
   TFile file;
-  ASSERT_TRUE(file.Create(Path(fDir.File("entry.bin"))));
+  ASSERT_TRUE(file.Create(FileNameOf(fDir.File("entry.bin"))));
   TMemoryBuffer buffer;
   const std::string text = TextBytes(3000);
   buffer.Append(text.data(), text.size());
@@ -212,12 +212,12 @@ TEST_F(FileTest, WriteDataCompressesAndScramblesInPlace)
   EXPECT_EQ(file.Tell(), stored);
   ASSERT_TRUE(file.Commit());
   std::string bytes = ReadFileBytes(fDir.File("entry.bin"));
-  EXPECT_EQ(bytes, Content(buffer));
+  EXPECT_EQ(bytes, BufferText(buffer));
   ApplyKeyStream(bytes.data(), bytes.size(), "pw");
   EXPECT_EQ(Inflate(bytes, text.size()), text);
 
   TLogCapture log;
-  ASSERT_TRUE(file.Create(Path(fDir.File("entry.bin"))));
+  ASSERT_TRUE(file.Create(FileNameOf(fDir.File("entry.bin"))));
   for (uint32_t flags : {0x04u, 0x08u, 0x10u, 0x13u})
   {
     EXPECT_FALSE(file.WriteData(buffer, "pw", flags, stored));
@@ -231,9 +231,9 @@ TEST_F(FileTest, PasteChunkedFiveBytes)
 {
   WriteFileBytes(fDir.File("five.txt"), "hello");
   TFile file;
-  ASSERT_TRUE(file.Create(Path(fDir.File("out.bin"))));
+  ASSERT_TRUE(file.Create(FileNameOf(fDir.File("out.bin"))));
   int32_t stored = 0, source = 0;
-  ASSERT_TRUE(file.PasteFile(Path(fDir.File("five.txt")), "", ENTRY_CHUNKED, stored, &source));
+  ASSERT_TRUE(file.PasteFile(FileNameOf(fDir.File("five.txt")), "", ENTRY_CHUNKED, stored, &source));
   ASSERT_TRUE(file.Commit());
   EXPECT_EQ(source, 5);
   const std::string bytes = ReadFileBytes(fDir.File("out.bin"));
@@ -251,9 +251,9 @@ TEST_F(FileTest, PasteHeaderScrambleCoversFirst300Bytes)
   const std::string source = NoiseBytes(TFile::kBlockSize + 1000, 9);
   WriteFileBytes(fDir.File("movie.bin"), source);
   TFile file;
-  ASSERT_TRUE(file.Create(Path(fDir.File("out.bin"))));
+  ASSERT_TRUE(file.Create(FileNameOf(fDir.File("out.bin"))));
   int32_t stored = 0;
-  ASSERT_TRUE(file.PasteFile(Path(fDir.File("movie.bin")), "pw", ENTRY_HEADER_SCRAMBLED, stored));
+  ASSERT_TRUE(file.PasteFile(FileNameOf(fDir.File("movie.bin")), "pw", ENTRY_HEADER_SCRAMBLED, stored));
   ASSERT_TRUE(file.Commit());
   EXPECT_EQ(stored, int32_t(source.size()));
   std::string bytes = ReadFileBytes(fDir.File("out.bin"));
@@ -262,9 +262,9 @@ TEST_F(FileTest, PasteHeaderScrambleCoversFirst300Bytes)
   ApplyKeyStream(bytes.data(), 300, "pw");
   EXPECT_EQ(bytes, source);
 
-  EXPECT_FALSE(file.PasteFile(Path(fDir.File("missing")), "", 0, stored)); // not open for writing
-  ASSERT_TRUE(file.Create(Path(fDir.File("out2.bin"))));
-  EXPECT_FALSE(file.PasteFile(Path(fDir.File("missing")), "", 0, stored));
+  EXPECT_FALSE(file.PasteFile(FileNameOf(fDir.File("missing")), "", 0, stored)); // not open for writing
+  ASSERT_TRUE(file.Create(FileNameOf(fDir.File("out2.bin"))));
+  EXPECT_FALSE(file.PasteFile(FileNameOf(fDir.File("missing")), "", 0, stored));
 }
 
 TEST_F(FileTest, WriteFailuresAreReported)
@@ -276,9 +276,9 @@ TEST_F(FileTest, WriteFailuresAreReported)
   for (uint32_t flags : {0u, uint32_t(ENTRY_COMPRESSED), uint32_t(ENTRY_CHUNKED)})
   {
     TFile file;
-    ASSERT_TRUE(file.CreateReplacement(Path(fDir.File("out.bin"))));
+    ASSERT_TRUE(file.CreateReplacement(FileNameOf(fDir.File("out.bin"))));
     int32_t stored = 0;
-    EXPECT_FALSE(file.PasteFile(Path(fDir.File("source.bin")), "", flags, stored)) << flags;
+    EXPECT_FALSE(file.PasteFile(FileNameOf(fDir.File("source.bin")), "", flags, stored)) << flags;
     EXPECT_TRUE(file.HasWriteFailed());
     EXPECT_FALSE(file.Commit());
   }

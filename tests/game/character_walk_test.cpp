@@ -14,7 +14,7 @@
 namespace
 {
 
-constexpr int FRAME_MS = 20;
+constexpr int WALK_FRAME_MS = 20;
 
 class CharacterWalk : public testing::Test
 {
@@ -48,7 +48,7 @@ protected:
     int steps = 0;
     while (character.IsWalking() && steps < 1000)
     {
-      clock.Advance(FRAME_MS);
+      clock.Advance(WALK_FRAME_MS);
       const int before = character.GetInt(CharacterDirection);
       character.WalkStep();
       ++steps;
@@ -218,7 +218,7 @@ TEST_F(CharacterWalk, FollowingRetargetsEverySecondAndStopsWithinReach)
   int frames = 0;
   while (frames < 500 && (dog->IsWalking() || frames == 0))
   {
-    fClock.Advance(FRAME_MS);
+    fClock.Advance(WALK_FRAME_MS);
     dog->WalkStep();
     dog->UpdateFollowing();
     ++frames;
@@ -273,7 +273,7 @@ TEST_F(CharacterWalk, LeavingRunsBeforeEnteringInOneStep)
   ASSERT_EQ(hero->GetActionAreas().size(), 1u);
 
   hero->WalkTo({150, 50}, false);
-  fClock.Advance(FRAME_MS);
+  fClock.Advance(WALK_FRAME_MS);
   hero->WalkStep();
   EXPECT_EQ(hero->GetPosition(), (TPoint{102, 50}));
   EXPECT_EQ(names(), (std::vector<std::string>{"west enter", "west leave", "east enter"}));

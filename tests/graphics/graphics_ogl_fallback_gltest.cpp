@@ -25,9 +25,9 @@
 
 namespace {
 
-constexpr int RED = 0x0000FF;
-constexpr int BLUE = 0xFF0000;
-constexpr int WHITE = 0xFFFFFF;
+constexpr int FALLBACK_RED = 0x0000FF;
+constexpr int FALLBACK_BLUE = 0xFF0000;
+constexpr int FALLBACK_WHITE = 0xFFFFFF;
 constexpr const char* NO_FRAMEBUFFERS =
     "Framebuffers not supported. Make sure your OpenGL driver is up-to-date.";
 constexpr const char* COMPRESSION_FALLBACK =
@@ -76,19 +76,19 @@ void ExpectLetterboxedPicture(TGraphicsOGL& renderer, int bytesPerPixel)
   ASSERT_TRUE(renderer.CreateTextureSet(texture, pixels.data(), width, height, bytesPerPixel,
                                         width * bytesPerPixel, false));
   renderer.BeginFrame();
-  renderer.DrawTextureSet(texture, {0, 0, width, height}, {0, 0, 640, 360}, 1.0f, WHITE);
+  renderer.DrawTextureSet(texture, {0, 0, width, height}, {0, 0, 640, 360}, 1.0f, FALLBACK_WHITE);
   renderer.EndFrame();
   EXPECT_EQ(WindowColor(512, 20), 0);
   EXPECT_EQ(WindowColor(512, 94), 0);
-  EXPECT_TRUE(Near(WindowColor(512, 200), RED)) << std::hex << WindowColor(512, 200);
-  EXPECT_TRUE(Near(WindowColor(512, 600), BLUE)) << std::hex << WindowColor(512, 600);
+  EXPECT_TRUE(Near(WindowColor(512, 200), FALLBACK_RED)) << std::hex << WindowColor(512, 200);
+  EXPECT_TRUE(Near(WindowColor(512, 600), FALLBACK_BLUE)) << std::hex << WindowColor(512, 600);
   EXPECT_EQ(WindowColor(512, 674), 0);
   EXPECT_EQ(WindowColor(512, 750), 0);
 
   TPictureIO picture;
   ASSERT_TRUE(renderer.CaptureScreenTo(picture));
-  EXPECT_TRUE(Near(picture.GetPixelColor({10, 10}, 1.0f), RED));
-  EXPECT_TRUE(Near(picture.GetPixelColor({10, picture.GetHeight() - 10}, 1.0f), BLUE));
+  EXPECT_TRUE(Near(picture.GetPixelColor({10, 10}, 1.0f), FALLBACK_RED));
+  EXPECT_TRUE(Near(picture.GetPixelColor({10, picture.GetHeight() - 10}, 1.0f), FALLBACK_BLUE));
   renderer.FreeTextureSet(texture);
 }
 

@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int WHITE = 0xFFFFFF;
+constexpr int TEXTURE_WHITE = 0xFFFFFF;
 
 class OglTextures : public ::testing::Test
 {
@@ -62,7 +62,7 @@ protected:
   void DrawOneToOne(TSpriteTexture* texture, int x, int y)
   {
     fRenderer->DrawTextureSet(texture, {0, 0, texture->GetWidth(), texture->GetHeight()},
-                              {x, y, texture->GetWidth(), texture->GetHeight()}, 1.0f, WHITE);
+                              {x, y, texture->GetWidth(), texture->GetHeight()}, 1.0f, TEXTURE_WHITE);
   }
   const TPageTexture& Page(int index) { return *fRenderer->GetTexturePage(index)->texture; }
 
@@ -124,8 +124,8 @@ TEST_F(OglTextures, BorderedTilesFilterOnlyTheirOwnColours)
 
   // Scaled up 8 times with linear filtering: every pixel is the picture's own.
   fRenderer->BeginFrame();
-  fRenderer->DrawTextureSet(first, {0, 0, 20, 20}, {100, 100, 160, 160}, 1.0f, WHITE);
-  fRenderer->DrawTextureSet(second, {0, 0, 20, 20}, {300, 100, 160, 160}, 1.0f, WHITE);
+  fRenderer->DrawTextureSet(first, {0, 0, 20, 20}, {100, 100, 160, 160}, 1.0f, TEXTURE_WHITE);
+  fRenderer->DrawTextureSet(second, {0, 0, 20, 20}, {300, 100, 160, 160}, 1.0f, TEXTURE_WHITE);
   fRenderer->EndFrame();
   const std::vector<uint8_t> redArea = ReadWindowRGB(100, 100, 160, 160);
   const std::vector<uint8_t> greenArea = ReadWindowRGB(300, 100, 160, 160);
@@ -187,8 +187,8 @@ TEST_F(OglTextures, TextureCoordinatesOfTheDrawnPart)
   for (const auto& c : cases)
   {
     SCOPED_TRACE(testing::Message() << c.source.x << "," << c.source.y);
-    const TFeedbackBox box = PolygonBox(
-        RecordFeedback([&] { fRenderer->DrawTextureSet(texture, c.source, c.destination, 1.0f, WHITE); }));
+    const TFeedbackBox box = PolygonBox(RecordFeedback(
+        [&] { fRenderer->DrawTextureSet(texture, c.source, c.destination, 1.0f, TEXTURE_WHITE); }));
     EXPECT_FLOAT_EQ(box.x0, c.box.x0);
     EXPECT_FLOAT_EQ(box.y0, c.box.y0);
     EXPECT_FLOAT_EQ(box.x1, c.box.x1);
@@ -201,7 +201,7 @@ TEST_F(OglTextures, TextureCoordinatesOfTheDrawnPart)
   // A source outside the picture draws nothing.
   EXPECT_TRUE(RecordFeedback(
                   [&] {
-                    fRenderer->DrawTextureSet(texture, {100, 0, 10, 10}, {0, 0, 10, 10}, 1.0f, WHITE);
+                    fRenderer->DrawTextureSet(texture, {100, 0, 10, 10}, {0, 0, 10, 10}, 1.0f, TEXTURE_WHITE);
                   })
                   .empty());
   // Tint and alpha (clamped) are the colour of the quad.
@@ -479,7 +479,7 @@ TEST_F(OglRenderTexture, IsPlainRgbaThatAFramebufferDrawsInto)
   fRenderer->SetClearColor(0);
 
   fRenderer->BeginFrame();
-  fRenderer->DrawTextureSet(picture.GetTexture(), {0, 0, 64, 64}, {10, 10, 64, 64}, 1.0f, WHITE);
+  fRenderer->DrawTextureSet(picture.GetTexture(), {0, 0, 64, 64}, {10, 10, 64, 64}, 1.0f, TEXTURE_WHITE);
   fRenderer->EndFrame();
   EXPECT_EQ(WindowColor(40, 40), 0x00FF00);
   EXPECT_EQ(WindowColor(80, 80), 0);

@@ -16,9 +16,9 @@
 namespace
 {
 
-constexpr int RED = 0x0000FF;
-constexpr int GREEN = 0x00FF00;
-constexpr int BLUE = 0xFF0000;
+constexpr int TRANSITION_RED = 0x0000FF;
+constexpr int TRANSITION_GREEN = 0x00FF00;
+constexpr int TRANSITION_BLUE = 0xFF0000;
 constexpr int BLACK = 0;
 
 // The game control: each frame it is asked for takes 500 ms; painting the
@@ -36,7 +36,8 @@ public:
   {
     reply.code = 0;
     if (request.code == MSG_PAINT_FRAME)
-      fRenderer.FillRect({0, 0, fRenderer.GetRenderWidth(), fRenderer.GetRenderHeight()}, GREEN, 1.0f);
+      fRenderer.FillRect({0, 0, fRenderer.GetRenderWidth(), fRenderer.GetRenderHeight()}, TRANSITION_GREEN,
+                         1.0f);
     if (request.code == MSG_PAINT_FRAME || request.code == MSG_PAINT_INTERFACES)
       fClock.Advance(500);
   }
@@ -79,15 +80,15 @@ TEST_F(OglTransition, PushAndIrisAtHalfTheDuration)
 
   // Push to the left: the old screen's right half on the left, the new
   // screen's left half on the right.
-  TSpriteTexture* before = CaptureFilled(*renderer, RED);
-  TSpriteTexture* after = CaptureFilled(*renderer, BLUE);
+  TSpriteTexture* before = CaptureFilled(*renderer, TRANSITION_RED);
+  TSpriteTexture* after = CaptureFilled(*renderer, TRANSITION_BLUE);
   renderer->DoTransition(eTransitionPushLeft, 1000, before, after, nullptr, &game);
   TPictureIO frame;
   ASSERT_TRUE(renderer->CaptureScreenTo(frame));
-  EXPECT_EQ(Color(frame, 10, 384), RED);
-  EXPECT_EQ(Color(frame, 505, 10), RED);
-  EXPECT_EQ(Color(frame, 518, 760), BLUE);
-  EXPECT_EQ(Color(frame, 1013, 384), BLUE);
+  EXPECT_EQ(Color(frame, 10, 384), TRANSITION_RED);
+  EXPECT_EQ(Color(frame, 505, 10), TRANSITION_RED);
+  EXPECT_EQ(Color(frame, 518, 760), TRANSITION_BLUE);
+  EXPECT_EQ(Color(frame, 1013, 384), TRANSITION_BLUE);
   // Both pictures were freed: their pages are free again.
   for (int i = 0; i < renderer->GetTexturePageCount(); ++i)
     EXPECT_TRUE(renderer->GetTexturePage(i)->IsFree()) << "page " << i;
@@ -96,9 +97,9 @@ TEST_F(OglTransition, PushAndIrisAtHalfTheDuration)
   // around (512, 384) at half the duration, black around it.
   renderer->DoTransition(eTransitionIrisOpen, 1000, nullptr, nullptr, nullptr, &game);
   ASSERT_TRUE(renderer->CaptureScreenTo(frame));
-  EXPECT_EQ(Color(frame, 512, 384), GREEN);
-  EXPECT_EQ(Color(frame, 512, 100), GREEN);
-  EXPECT_EQ(Color(frame, 250, 384), GREEN);
+  EXPECT_EQ(Color(frame, 512, 384), TRANSITION_GREEN);
+  EXPECT_EQ(Color(frame, 512, 100), TRANSITION_GREEN);
+  EXPECT_EQ(Color(frame, 250, 384), TRANSITION_GREEN);
   EXPECT_EQ(Color(frame, 512, 60), BLACK);
   EXPECT_EQ(Color(frame, 215, 87), BLACK);
   EXPECT_EQ(Color(frame, 0, 0), BLACK);
@@ -126,16 +127,16 @@ TEST_F(OglTransition, PushThroughTheOffScreenFramebuffer)
     TSlowGame game(clock, *renderer);
     for (int round = 0; round < 5; ++round)
     {
-      TSpriteTexture* before = CaptureFilled(*renderer, RED);
-      TSpriteTexture* after = CaptureFilled(*renderer, BLUE);
+      TSpriteTexture* before = CaptureFilled(*renderer, TRANSITION_RED);
+      TSpriteTexture* after = CaptureFilled(*renderer, TRANSITION_BLUE);
       renderer->DoTransition(eTransitionPushLeft, 1000, before, after, nullptr, &game);
       TPictureIO frame;
       ASSERT_TRUE(renderer->CaptureScreenTo(frame));
       ASSERT_EQ(frame.GetWidth(), 640);
-      EXPECT_EQ(Color(frame, 10, 180), RED);
-      EXPECT_EQ(Color(frame, 310, 10), RED);
-      EXPECT_EQ(Color(frame, 330, 350), BLUE);
-      EXPECT_EQ(Color(frame, 630, 180), BLUE);
+      EXPECT_EQ(Color(frame, 10, 180), TRANSITION_RED);
+      EXPECT_EQ(Color(frame, 310, 10), TRANSITION_RED);
+      EXPECT_EQ(Color(frame, 330, 350), TRANSITION_BLUE);
+      EXPECT_EQ(Color(frame, 630, 180), TRANSITION_BLUE);
     }
   }
 }

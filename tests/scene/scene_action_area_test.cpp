@@ -61,7 +61,7 @@ protected:
   TBrindlemarObject fDog;
 };
 
-const TPoint D = DIVIDING_POINT;
+const TPoint SPLIT = DIVIDING_POINT;
 
 } // namespace
 
@@ -69,7 +69,7 @@ TEST_F(SceneActionArea, ContainsByHalfOpenBoundsAndTheEvenOddRule)
 {
   // Two overlapping squares: the part they share is a hole.
   TSceneActionArea area(AddArea(
-      fRoom, "squares", {{0, 0}, {20, 0}, {20, 20}, {0, 20}, D, {10, 10}, {30, 10}, {30, 30}, {10, 30}}));
+      fRoom, "squares", {{0, 0}, {20, 0}, {20, 20}, {0, 20}, SPLIT, {10, 10}, {30, 10}, {30, 30}, {10, 30}}));
   EXPECT_EQ(area.GetBounds(), (TRect{0, 0, 31, 31}));
   EXPECT_FALSE(area.IsAnyScene());
 
@@ -95,7 +95,7 @@ TEST_F(SceneActionArea, ContainsByHalfOpenBoundsAndTheEvenOddRule)
 TEST_F(SceneActionArea, ADamagedBorderIsReportedAndKeepsWhatWasBuilt)
 {
   TLogCapture log;
-  TBrindlemarObject row = AddArea(fRoom, "broken", {{0, 0}, {10, 0}, {10, 10}, D, {50, 50}, {60, 60}});
+  TBrindlemarObject row = AddArea(fRoom, "broken", {{0, 0}, {10, 0}, {10, 10}, SPLIT, {50, 50}, {60, 60}});
   TSceneActionArea area(row);
   EXPECT_TRUE(log.Has(
       "Illegal polygon border for action area 'room: broken' (id: " + std::to_string(row.GetObjectId()) + ")",

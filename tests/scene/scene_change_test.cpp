@@ -17,7 +17,7 @@
 namespace
 {
 
-constexpr int D = 1001;
+constexpr int TRANSITION_MS = 1001;
 
 class SceneChange : public testing::Test
 {
@@ -35,7 +35,7 @@ protected:
     fGame.AddSceneAction(fRoom, "enter room", 31);
     fGame.AddSceneAction(fHall, "enter hall", 31);
     fGame.AddSceneAction(fHall, "leave hall", 32);
-    fGame.SetTransition(0, D);
+    fGame.SetTransition(0, TRANSITION_MS);
     fScene.ShowScene(fRoom, false);
     fGame.log.clear();
     ClearRunningActions();
@@ -109,7 +109,7 @@ TEST_F(SceneChange, EveryTransitionKindWithAndWithoutTransition)
     for (bool withTransition : {true, false})
     {
       SCOPED_TRACE(testing::Message() << "kind " << c.kind << (withTransition ? " with" : " without"));
-      fGame.SetTransition(c.kind, D);
+      fGame.SetTransition(c.kind, TRANSITION_MS);
       fScene.ShowScene(fRoom, false);
       const int textures = fGame.graphics.LiveTextureCount();
       fGame.log.clear();
@@ -153,7 +153,7 @@ TEST_F(SceneChange, HalvesOfAShortTransitionLastAtLeastOneMillisecond)
 
 TEST_F(SceneChange, AFailedCaptureSkipsThePictureTransitionAndFreesTheOther)
 {
-  fGame.SetTransition(4, D);
+  fGame.SetTransition(4, TRANSITION_MS);
   for (int failing : {1, 2})
   {
     SCOPED_TRACE(failing);
@@ -238,7 +238,7 @@ TEST_F(SceneChange, MusicIsKeptOrReplacedByTheNewScenesRules)
                                     << c.withTransition);
     fHall.SetBool(SceneContinueMusic, c.continueMusic, eSetIfChangedQuietly);
     fHall.SetPath(SceneMusicFile, wxFileName(c.file), eSetIfChangedQuietly);
-    fGame.SetTransition(c.kind, D);
+    fGame.SetTransition(c.kind, TRANSITION_MS);
     fScene.ShowScene(fRoom, false);
     fGame.log.clear();
     fScene.ShowScene(fHall, c.withTransition);
@@ -299,7 +299,7 @@ TEST_F(SceneChange, TheCursorIsHiddenDuringTheChangeAndRequestsAndClicksMadeMean
     // A change asked for during the change is refused.
     fScene.ShowScene(fRoom, false);
   };
-  fGame.SetTransition(4, D);
+  fGame.SetTransition(4, TRANSITION_MS);
   fScene.ShowScene(fHall, true);
   EXPECT_FALSE(visibleDuringChange);
   EXPECT_EQ(*static_cast<TBrindlemarObject*>(&fScene), fHall);

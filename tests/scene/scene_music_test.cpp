@@ -14,7 +14,7 @@
 namespace
 {
 
-constexpr int D = 1000;
+constexpr int MUSIC_TRANSITION_MS = 1000;
 
 // Lists the playing sounds of a sound system as "file:volume", in list
 // order, with the waiting ones as "file:waits".
@@ -104,7 +104,7 @@ protected:
   {
     TBrindlemarObject game = control.GetGameData()->GetGameObject();
     game.SetInt(GameSceneTransitionKind, kind, eSetIfChangedQuietly);
-    game.SetInt(GameSceneTransitionDuration, D, eSetIfChangedQuietly);
+    game.SetInt(GameSceneTransitionDuration, MUSIC_TRANSITION_MS, eSetIfChangedQuietly);
   }
   TSoundSFML& Sound() { return *static_cast<TSoundSFML*>(control.GetSound()); }
 
