@@ -30,7 +30,7 @@
 namespace
 {
 
-constexpr int kFrameMs = 20;
+constexpr int kAdventureFrameMs = 20;
 
 // Window points of the command bar's buttons and of the inventory's first
 // slot.
@@ -73,11 +73,11 @@ protected:
   // the game time.
   bool RunUntil(const std::function<bool()>& condition, int maxMs = 30000)
   {
-    for (int elapsed = 0; elapsed <= maxMs; elapsed += kFrameMs)
+    for (int elapsed = 0; elapsed <= maxMs; elapsed += kAdventureFrameMs)
     {
       if (condition())
         return true;
-      clock.Advance(kFrameMs);
+      clock.Advance(kAdventureFrameMs);
       control.Update();
       control.PaintFrame(true);
     }
