@@ -82,8 +82,10 @@ TEST(MemoryBuffer, AppendBeyondTheLimitFailsAndKeepsTheContent)
   TMemoryBuffer buffer;
   buffer.Append("kept", 4);
   const uint8_t* before = buffer.GetData();
-  // Refused before any byte is read, so the source may be short.
-  EXPECT_FALSE(buffer.Append("x", size_t(TMemoryBuffer::kMaxLength)));
+  // Refused before any byte is read, so the source may be short (behind a
+  // volatile pointer, so that the compiler does not object to the length).
+  const char* volatile source = "x";
+  EXPECT_FALSE(buffer.Append(source, size_t(TMemoryBuffer::kMaxLength)));
   EXPECT_EQ(buffer.Extend(size_t(TMemoryBuffer::kMaxLength)), nullptr);
   EXPECT_TRUE(log.HasSubstring("Out of memory: a memory buffer of ", LOG_LEVEL_ERROR));
   EXPECT_EQ(Content(buffer), "kept");
