@@ -4,10 +4,12 @@
 #include "platform/audio_library_log.h"
 
 #include <SFML/Audio/Listener.hpp>
+#include <SFML/System/Err.hpp>
 #include <wx/filename.h>
 #include <wx/log.h>
 
 #include <algorithm>
+#include <sstream>
 
 using TLockHolder = std::lock_guard<std::recursive_mutex>;
 
@@ -26,6 +28,23 @@ TSoundSFML::~TSoundSFML()
   fDeviceHold.reset();
 }
 
+bool TSoundSFML::OpenDevice()
+{
+  // The library reports a device it cannot open only on its error stream,
+  // and then fails every later call (a streamed music retries them without
+  // pause). Without a device the sound system turns itself off, as with
+  // sounds disabled, and the game goes on silently.
+  std::ostringstream errors;
+  std::streambuf* previous = sf::err().rdbuf(errors.rdbuf());
+  fDeviceHold = std::make_unique<sf::SoundBuffer>();
+  sf::err().rdbuf(previous);
+  if (errors.str().find("Failed to open the audio device") == std::string::npos)
+    return true;
+  wxLogWarning("No sound device could be opened. The game runs without sound.");
+  SetDisabled(true);
+  return false;
+}
+
 TSFMLSoundItem* TSoundSFML::FindReusableItem(const wxString& name)
 {
   TLockHolder hold(fLock);
@@ -39,8 +58,8 @@ bool TSoundSFML::LoadAndPlay(const wxString& path, int volume, int balance, bool
                              bool waitForFade, int kind)
 {
   TLockHolder hold(fLock);
-  if (!fDeviceHold)
-    fDeviceHold = std::make_unique<sf::SoundBuffer>();
+  if (!fDeviceHold && !OpenDevice())
+    return false;
   const wxString name = StripSoundSuffix(wxFileName(path).GetFullPath());
   TSFMLSoundItem* item = reuse ? FindReusableItem(name) : nullptr;
   std::unique_ptr<TSFMLSoundItem> created;

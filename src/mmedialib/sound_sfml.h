@@ -36,6 +36,9 @@ public:
   float GetGlobalLevel() const { return fGlobalLevel; }
 
 private:
+  // Opens the library's audio device (fDeviceHold). Without a device: logs
+  // a warning, disables the sound system and gives false.
+  bool OpenDevice();
   // A kept-loaded sound of the name that is stopped and not finished.
   TSFMLSoundItem* FindReusableItem(const wxString& name);
   void DeleteFinishedItems();

@@ -359,3 +359,22 @@ TEST_F(SoundSFML, DumpListsTheFadeAndEverySound)
 }
 
 } // namespace
+
+// Without a sound device (the audio library is given no driver it knows;
+// the test runs in its own process, as ctest runs each test) the sound
+// system says so once, turns itself off and plays nothing, so a fade or a
+// streamed music cannot spin on a library that fails every call.
+TEST_F(SoundSFML, WithoutASoundDeviceTheGameGoesOnSilently)
+{
+  setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
+  TLogCapture log;
+  EXPECT_FALSE(sound.LoadAndPlay(Path("a.wav"), 100, 0, true, false, false, eSoundMusic));
+  EXPECT_EQ(log.GetTexts(),
+            std::vector<std::string>{"No sound device could be opened. The game runs without sound."});
+  EXPECT_TRUE(sound.IsDisabled());
+  EXPECT_FALSE(sound.PlaySound(Path("effect.wav"), 100, 0, false, eSoundEffect, false));
+  sound.StartFade(eFadeOut, 500, true);
+  sound.FadeStep(true);
+  EXPECT_TRUE(sound.GetItems().empty());
+  EXPECT_EQ(log.GetTexts().size(), 1u);
+}
