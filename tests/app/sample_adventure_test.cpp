@@ -30,8 +30,6 @@
 namespace
 {
 
-constexpr int kAdventureFrameMs = 20;
-
 // Window points of the command bar's buttons and of the inventory's first
 // slot.
 constexpr TPoint kUse{356, 458};
@@ -73,15 +71,7 @@ protected:
   // the game time.
   bool RunUntil(const std::function<bool()>& condition, int maxMs = 30000)
   {
-    for (int elapsed = 0; elapsed <= maxMs; elapsed += kAdventureFrameMs)
-    {
-      if (condition())
-        return true;
-      clock.Advance(kAdventureFrameMs);
-      control.Update();
-      control.PaintFrame(true);
-    }
-    return false;
+    return RunSampleFramesUntil(control, clock, condition, maxMs);
   }
   bool RunUntilIdle()
   {

@@ -28,8 +28,6 @@
 namespace
 {
 
-constexpr int kFrameMs = 20;
-
 class SampleWarden : public testing::Test
 {
 protected:
@@ -59,15 +57,7 @@ protected:
   // the game time.
   bool RunUntil(const std::function<bool()>& condition, int maxMs = 20000)
   {
-    for (int elapsed = 0; elapsed <= maxMs; elapsed += kFrameMs)
-    {
-      if (condition())
-        return true;
-      clock.Advance(kFrameMs);
-      control.Update();
-      control.PaintFrame(true);
-    }
-    return false;
+    return RunSampleFramesUntil(control, clock, condition, maxMs);
   }
 
   // The text of the running blocking text and its speaker's name; empty

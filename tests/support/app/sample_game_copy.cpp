@@ -3,6 +3,7 @@
 #include "app/game_control.h"
 #include "files/container_registry.h"
 #include "game/active_animations.h"
+#include "platform/fake_clock.h"
 #include "scene/text.h"
 #include "scripting/command.h"
 #include "support/graphics/picture_fixtures.h"
@@ -69,4 +70,19 @@ bool TRecordingSound::PlaySound(const wxString& path, int volume, int balance, b
   calls.push_back("Play " + path.utf8_string() + " " + std::to_string(volume) + " " +
                   std::to_string(balance) + " " + (loop ? "1" : "0") + " " + std::to_string(kind));
   return true;
+}
+
+bool RunSampleFramesUntil(TGameControl& control, TFakeClock& clock, const std::function<bool()>& condition,
+                          int maxMs)
+{
+  constexpr int kFrameMs = 20;
+  for (int elapsed = 0; elapsed <= maxMs; elapsed += kFrameMs)
+  {
+    if (condition())
+      return true;
+    clock.Advance(kFrameMs);
+    control.Update();
+    control.PaintFrame(true);
+  }
+  return false;
 }

@@ -10,10 +10,12 @@
 #include "mmedialib/sound_interface.h"
 #include "support/test_paths.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+class TFakeClock;
 class TGameControl;
 
 class TSampleGameCopy
@@ -48,6 +50,12 @@ public:
   TSampleScripting(const TSampleScripting&) = delete;
   TSampleScripting& operator=(const TSampleScripting&) = delete;
 };
+
+// Runs the game frame by frame, 20 ms of the fake clock each (update, then
+// paint), until the condition holds; false when it did not within maxMs of
+// game time.
+bool RunSampleFramesUntil(TGameControl& control, TFakeClock& clock, const std::function<bool()>& condition,
+                          int maxMs);
 
 // A sound system that records the calls of the game control as lines:
 // "Update", "FadeStep 0", "StopAll", "Volume <name> <volume> <balance>
