@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 namespace
@@ -360,21 +362,31 @@ TEST_F(SoundSFML, DumpListsTheFadeAndEverySound)
 
 } // namespace
 
-// Without a sound device (the audio library is given no driver it knows;
-// the test runs in its own process, as ctest runs each test) the sound
-// system says so once, turns itself off and plays nothing, so a fade or a
-// streamed music cannot spin on a library that fails every call.
+// Without a sound device (the audio library is given no driver it knows)
+// the sound system says so once, turns itself off and plays nothing, so a
+// fade or a streamed music cannot spin on a library that fails every call.
+// The library looks for its drivers once a process: the check runs in a
+// fresh one.
 TEST_F(SoundSFML, WithoutASoundDeviceTheGameGoesOnSilently)
 {
-  setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
-  TLogCapture log;
-  EXPECT_FALSE(sound.LoadAndPlay(Path("a.wav"), 100, 0, true, false, false, eSoundMusic));
-  EXPECT_EQ(log.GetTexts(),
-            std::vector<std::string>{"No sound device could be opened. The game runs without sound."});
-  EXPECT_TRUE(sound.IsDisabled());
-  EXPECT_FALSE(sound.PlaySound(Path("effect.wav"), 100, 0, false, eSoundEffect, false));
-  sound.StartFade(eFadeOut, 500, true);
-  sound.FadeStep(true);
-  EXPECT_TRUE(sound.GetItems().empty());
-  EXPECT_EQ(log.GetTexts().size(), 1u);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
+        TLogCapture log;
+        const bool played = sound.LoadAndPlay(Path("a.wav"), 100, 0, true, false, false, eSoundMusic);
+        const bool warned =
+            log.GetTexts() ==
+            std::vector<std::string>{"No sound device could be opened. The game runs without sound."};
+        const bool disabled = sound.IsDisabled();
+        const bool playedAgain = sound.PlaySound(Path("effect.wav"), 100, 0, false, eSoundEffect, false);
+        sound.StartFade(eFadeOut, 500, true);
+        sound.FadeStep(true);
+        const bool silent = !played && warned && disabled && !playedAgain && sound.GetItems().empty() &&
+                            log.GetTexts().size() == 1;
+        std::fprintf(stderr, "%s\n", silent ? "silent" : "sound or noise");
+        std::fflush(stderr);
+        std::_Exit(silent ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "silent");
 }
