@@ -25,7 +25,6 @@
 
 #include <gtest/gtest.h>
 
-#include <wx/filefn.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -152,21 +151,6 @@ protected:
   const int64_t fStart = fClock.Now();
   std::unique_ptr<TGraphicsOGL> fGraphics;
   TBrindlemarGame fGame;
-};
-
-// Loading the game makes its folder the current directory (its files are
-// named relative to it); the test's folder comes back at the end.
-class TWorkingFolder
-{
-public:
-  TWorkingFolder()
-    : fFolder(wxGetCwd())
-  {
-  }
-  ~TWorkingFolder() { wxSetWorkingDirectory(fFolder); }
-
-private:
-  wxString fFolder;
 };
 
 } // namespace

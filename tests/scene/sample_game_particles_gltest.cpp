@@ -14,8 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <wx/filefn.h>
-
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -27,21 +25,6 @@ namespace
 constexpr int GAME_W = 640;
 constexpr int GAME_H = 480;
 constexpr float SCALE = float(kTestWindowWidth) / float(GAME_W);
-
-// Loading the game makes its folder the current directory (its pictures
-// are named relative to it); the test's folder comes back at the end.
-class TWorkingFolder
-{
-public:
-  TWorkingFolder()
-    : fFolder(wxGetCwd())
-  {
-  }
-  ~TWorkingFolder() { wxSetWorkingDirectory(fFolder); }
-
-private:
-  wxString fFolder;
-};
 
 } // namespace
 

@@ -64,3 +64,16 @@ TToolRun RunBrdTool(const std::vector<std::string>& arguments, const TTempDir& d
   return {WIFEXITED(result) ? WEXITSTATUS(result) : -1, ReadFileBytes(dir.File("stdout")),
           ReadFileBytes(dir.File("stderr"))};
 }
+
+TWorkingFolder::TWorkingFolder()
+{
+  std::error_code error;
+  fFolder = std::filesystem::current_path(error);
+}
+
+TWorkingFolder::~TWorkingFolder()
+{
+  std::error_code error;
+  if (!fFolder.empty())
+    std::filesystem::current_path(fFolder, error);
+}

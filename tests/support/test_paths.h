@@ -2,6 +2,7 @@
 // folder per test that is removed again at its end.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,21 @@ public:
 
 private:
   std::string fPath;
+};
+
+// Keeps the current directory and makes it current again at the end:
+// loading a game makes the game's folder the current directory (its files
+// are named relative to it).
+class TWorkingFolder
+{
+public:
+  TWorkingFolder();
+  ~TWorkingFolder();
+  TWorkingFolder(const TWorkingFolder&) = delete;
+  TWorkingFolder& operator=(const TWorkingFolder&) = delete;
+
+private:
+  std::filesystem::path fFolder;
 };
 
 // Whole-file helpers.
