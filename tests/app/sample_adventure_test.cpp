@@ -16,7 +16,7 @@
 #include "platform/log.h"
 #include "scene/managed_object.h"
 #include "scene/text.h"
-#include "support/app/sample_game_copy.h"
+#include "support/app/sample_game_test.h"
 #include "support/graphics/recording_graphics.h"
 
 #include <gtest/gtest.h>
@@ -36,15 +36,9 @@ constexpr TPoint kUse{356, 458};
 constexpr TPoint kTake{426, 458};
 constexpr TPoint kFirstSlot{440, 35};
 
-class SampleAdventure : public testing::Test
+class SampleAdventure : public TSampleGameTest
 {
 protected:
-  struct TControl : THGameControl
-  {
-    TControl() { ReplaceSound(sound = new TRecordingSound()); }
-    TRecordingSound* sound;
-  };
-
   // Loads the game as start-up does and puts the hero into the scene of the
   // object, where that object places him.
   void StartAt(const std::string& objectName)
@@ -67,12 +61,6 @@ protected:
     return row;
   }
 
-  // Runs frames until the condition holds; false when it did not within
-  // the game time.
-  bool RunUntil(const std::function<bool()>& condition, int maxMs = 30000)
-  {
-    return RunSampleFramesUntil(control, clock, condition, maxMs);
-  }
   bool RunUntilIdle()
   {
     return RunUntil([&] { return GetRunningActions().empty() && !hero->IsWalking(); });
@@ -120,14 +108,6 @@ protected:
     return std::any_of(calls.begin(), calls.end(),
                        [&](const std::string& call) { return call.rfind("Play " + sound + " ", 0) == 0; });
   }
-
-  TFakeClock clock;
-  TRecordingGraphics graphics;
-  TSampleGameCopy game;
-  TControl control;
-  // Made after the control and so ended before it.
-  std::unique_ptr<TSampleScripting> scripting;
-  TGCharacter* hero = nullptr;
 };
 
 } // namespace

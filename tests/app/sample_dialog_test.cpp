@@ -14,7 +14,7 @@
 #include "platform/fake_clock.h"
 #include "platform/log.h"
 #include "scene/text.h"
-#include "support/app/sample_game_copy.h"
+#include "support/app/sample_game_test.h"
 #include "support/graphics/recording_graphics.h"
 
 #include <gtest/gtest.h>
@@ -28,15 +28,9 @@
 namespace
 {
 
-class SampleWarden : public testing::Test
+class SampleWarden : public TSampleGameTest
 {
 protected:
-  struct TControl : THGameControl
-  {
-    TControl() { ReplaceSound(sound = new TRecordingSound()); }
-    TRecordingSound* sound;
-  };
-
   // Loads and starts the game as start-up does.
   void Start()
   {
@@ -51,13 +45,6 @@ protected:
         warden = character;
     ASSERT_NE(hero, nullptr);
     ASSERT_NE(warden, nullptr);
-  }
-
-  // Runs frames until the condition holds; false when it did not within
-  // the game time.
-  bool RunUntil(const std::function<bool()>& condition, int maxMs = 20000)
-  {
-    return RunSampleFramesUntil(control, clock, condition, maxMs);
   }
 
   // The text of the running blocking text and its speaker's name; empty
@@ -94,13 +81,6 @@ protected:
     return said;
   }
 
-  TFakeClock clock;
-  TRecordingGraphics graphics;
-  TSampleGameCopy game;
-  TControl control;
-  // Made after the control and so ended before it.
-  std::unique_ptr<TSampleScripting> scripting;
-  TGCharacter* hero = nullptr;
   TGCharacter* warden = nullptr;
 };
 
