@@ -1,11 +1,13 @@
 // The sample game's scenes: the hall's door leads to the yard's gate, the
 // Escape key's action shows the menu with its savegame areas, and the
 // menu's button returns to the hall; followed through the data the actions
-// name and shown the way their parts show them. The debug console gives and
-// takes the game's items by name.
+// name and shown the way their parts show them. The menu shows which of
+// saving and loading a click on a savegame area does. The debug console
+// gives and takes the game's items by name.
 #include "app/game_control.h"
 
 #include "data/field_ids.h"
+#include "data/table_ids.h"
 #include "game/character.h"
 #include "platform/fake_clock.h"
 #include "scene/managed_object.h"
@@ -89,6 +91,25 @@ TEST(SampleScenes, TheDoorLeadsToTheYardAndEscapeShowsTheMenu)
   TPoint scroll;
   scene.GetSceneAndScrollPosition(remembered, scroll);
   EXPECT_EQ(remembered.GetName(), "Yard");
+
+  // The menu says which mode is on: saving at first; the condition
+  // "Loading", which the Load button sets, shows the loading text instead.
+  const auto shown = [&](const char* name)
+  {
+    TBrindlemarObject row;
+    control.GetGameData()->FindObjectByName(name, eObjects, row);
+    const TManagedObject* object = scene.FindObject(row);
+    return object != nullptr && object->IsVisible();
+  };
+  EXPECT_TRUE(shown("Save mode"));
+  EXPECT_FALSE(shown("Load mode"));
+  TBrindlemarObject loading;
+  ASSERT_TRUE(control.GetGameData()->FindObjectByName("Loading", eConditions, loading));
+  loading.SetBool(ConditionValue, true, eSetIfChanged);
+  EXPECT_FALSE(shown("Save mode"));
+  EXPECT_TRUE(shown("Load mode"));
+  loading.SetBool(ConditionValue, false, eSetIfChanged);
+  EXPECT_TRUE(shown("Save mode"));
 
   // The menu's button shows the hero's scene again (SHOW_CHARACTER, 54).
   TManagedObject* back = scene.FindObjectAt({320, 400});
