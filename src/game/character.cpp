@@ -412,7 +412,8 @@ void TGCharacter::UpdateFollowing()
 
   if (fFollowed == nullptr || !(GetLink(CharacterCurrentScene) == fFollowed->GetLink(CharacterCurrentScene)))
     return;
-  if (fFollowed->IsReachedBy(this, true))
+  // The follower stands within its own follow distance of the followed.
+  if (IsReachedBy(fFollowed, true))
   {
     StopWalking(true);
     if (const TBrindlemarObject action = GetLink(CharacterArrivalAction); !action.IsInvalid())

@@ -108,7 +108,8 @@ public:
   // Walks to the other character for an interaction of the kind.
   void WalkToCharacter(TGCharacter* target, int eventKind);
   // Whether the other character has reached this one (same scene): while
-  // following within the follow distance scaled by both scales; otherwise
+  // following within this one's follow distance scaled by both scales
+  // (asked of the follower about the followed character); otherwise
   // exactly at this one's interaction position (field 734) when it has one,
   // else within 1.5 times this one's picture width.
   bool IsReachedBy(const TGCharacter* other, bool following) const;
