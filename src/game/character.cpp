@@ -11,6 +11,7 @@
 #include "graphics/model_instance.h"
 #include "graphics/picture_io.h"
 #include "mmedialib/sound_interface.h"
+#include "platform/random.h"
 #include "scene/interaction_event.h"
 #include "scene/interface.h"
 #include "scene/scene_action_area.h"
@@ -630,7 +631,7 @@ void TGCharacter::SayRandomComment(const TBrindlemarObject& command)
   TGameControl* control = GetGameControl();
   if (texts.empty() || control == nullptr)
     return;
-  const TBrindlemarObject& text = texts[size_t(std::rand() % int(texts.size()))];
+  const TBrindlemarObject& text = texts[size_t(PlatformRand() % int(texts.size()))];
   control->ShowSpeechText(text, this, GetGameObject().GetInt(GameSpeechTextAlignment), TBrindlemarObject(),
                           {0, 0});
 }
