@@ -487,8 +487,9 @@ void TGCharacter::RefreshInterfaces()
   TGameControl* control = GetGameControl();
   if (control == nullptr)
     return;
+  // By the rows' index; rows of equal index keep their stored order.
   TBrindlemarObjectList rows;
-  GetLinkList(CharacterInterfaces, false, rows);
+  GetLinkList(CharacterInterfaces, true, rows);
   for (size_t i = 0; i < rows.size(); ++i)
     for (TPaintControl* panel : control->GetInterfaces())
     {

@@ -193,8 +193,11 @@ public:
   void PlayStepSound();
   void StopStepSound();
 
-  // The character's interface panels (field 585), in the field's order.
+  // The character's interface panels (field 585), by the rows' index.
   std::vector<THInterface*> GetInterfaces() const { return fInterfaces; }
+  // Rebuilds the panel list from field 585: the game's panel object of each
+  // row, by the rows' index (equal indices in stored order); rows without a
+  // panel object are skipped.
   void RefreshInterfaces();
   // Each of the panels shows the character's items (field 663, unsorted).
   void ShowItemsIn(const std::vector<THInterface*>& panels) const;
