@@ -226,3 +226,14 @@ TEST_F(GameFieldReactions, TheUsedItemStaysOnlyForACommandThatKeepsIt)
     EXPECT_EQ(!game.GetLink(GameUsedItem).IsInvalid(), c.kept) << c.itemInUse << c.commandKeepsItem;
   }
 }
+
+TEST_F(GameFieldReactions, EmptyingTheActiveCommandChoosesTheCursorAgain)
+{
+  control.RegisterFieldObserver();
+  Relink(GameActiveCommand, command);
+  ASSERT_EQ(cursor->GetCurrentCursorId(), cursorRow.GetObjectId());
+  // No cursor is bound to an empty command: none is current.
+  game.ClearLink(GameActiveCommand, true);
+  EXPECT_EQ(cursor->GetCurrentCursorId(), -1);
+  EXPECT_FALSE(cursor->IsActive());
+}
