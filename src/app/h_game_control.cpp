@@ -77,7 +77,9 @@ void THGameControl::OnFieldChanged(int, int fieldId, TBrindlemarObject*)
     TBrindlemarObject panel = command.GetParent();
     if (!command.IsInvalid() && !panel.IsInvalid() && !(panel.GetLink(InterfaceActiveCommand) == command))
       panel.SetLink(InterfaceActiveCommand, command, true);
-    if (GetCursorControl() != nullptr && !command.IsInvalid())
+    // The cursor is chosen again for every command, an empty one included:
+    // no cursor is bound to it, so none is current then.
+    if (GetCursorControl() != nullptr)
       GetCursorControl()->SelectCursorKeepState(command.GetObjectId(), false);
     if (!game.GetBool(GameItemInUse) || !command.GetBool(ButtonBool567))
       GetCursorTarget().ClearUsedItem();

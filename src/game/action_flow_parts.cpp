@@ -77,9 +77,15 @@ void RunStopCurrentAction(TActionRun& run)
 
 void RunPause(TActionRun& run)
 {
-  if (run.IsSkipMode())
-    return;
   TGAction& action = run.action;
+  if (run.IsSkipMode())
+  {
+    // A skipped pause is over: the next pause of the action counts from
+    // its own start.
+    action.SetBool(ActiveActionPauseRunning, false, eSetIfChanged);
+    action.SetInt(ActiveActionPauseElapsed, 0, eSetIfChanged);
+    return;
+  }
   if (!action.GetBool(ActiveActionPauseRunning))
   {
     action.SetBool(ActiveActionPauseRunning, true, eSetIfChanged);

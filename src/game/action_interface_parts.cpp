@@ -274,10 +274,20 @@ void RunStartStopAnimation(TActionRun& run)
   const TBrindlemarObject animation = part.GetLink(ActionPartLinkA);
   if (part.GetInt(ActionPartIntA) == 0)
   {
-    if (run.IsSkipMode())
-      return;
-    const bool wait = part.GetInt(ActionPartIntC) != 0;
     TGAction& action = run.action;
+    if (run.IsSkipMode())
+    {
+      // Nothing starts. An animation this part started and waits for ends
+      // with the skip, and the next waiting part must not find the flag
+      // set.
+      if (action.GetBool(ActiveActionPartStarted))
+      {
+        HideAnimationForAllOwners(animation);
+        action.SetBool(ActiveActionPartStarted, false, eSetIfChanged);
+      }
+      return;
+    }
+    const bool wait = part.GetInt(ActionPartIntC) != 0;
     if (!(wait && action.GetBool(ActiveActionPartStarted)))
     {
       StartAnimation(animation, part.GetInt(ActionPartIntB) == 1);

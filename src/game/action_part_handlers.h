@@ -19,7 +19,8 @@ void RunIfValue(TActionRun& run);
 // STOP_CURRENT_ACTION: the action ends after this part.
 void RunStopCurrentAction(TActionRun& run);
 // PAUSE: waits value-or-int (link A, int A) ms, s (int B 1) or min (int B
-// 2) on the action's pause timer; nothing in skip mode.
+// 2) on the action's pause timer; in skip mode it does not wait and a pause
+// under way ends.
 void RunPause(TActionRun& run);
 // JUMP_TO_ACTION_PART: goes on with another part of the list (absolute or
 // relative); a target outside the list ends the action.
@@ -229,8 +230,9 @@ void RunClearSavedObject(TActionRun& run);
 void RunDisableInteraction(TActionRun& run);
 void RunHideInterfaces(TActionRun& run);
 // START_STOP_ANIMATION: int A 0 starts animation link A (backwards with int
-// B 1; nothing in skip mode) and with int C waits while it runs; any other
-// int A stops it, or a character's (link A) animation started by a part.
+// B 1) and with int C waits while it runs; in skip mode nothing starts and
+// an animation the part already waits for ends. Any other int A stops it,
+// or a character's (link A) animation started by a part.
 void RunStartStopAnimation(TActionRun& run);
 // WAIT_FOR_ANIMATION: waits while animation link A runs (not in skip mode).
 void RunWaitForAnimation(TActionRun& run);

@@ -11,6 +11,7 @@
 #include "graphics/model_instance.h"
 #include "graphics/picture_io.h"
 #include "mmedialib/sound_interface.h"
+#include "platform/random.h"
 #include "scene/interaction_event.h"
 #include "scene/interface.h"
 #include "scene/scene_action_area.h"
@@ -412,7 +413,8 @@ void TGCharacter::UpdateFollowing()
 
   if (fFollowed == nullptr || !(GetLink(CharacterCurrentScene) == fFollowed->GetLink(CharacterCurrentScene)))
     return;
-  if (fFollowed->IsReachedBy(this, true))
+  // The follower stands within its own follow distance of the followed.
+  if (IsReachedBy(fFollowed, true))
   {
     StopWalking(true);
     if (const TBrindlemarObject action = GetLink(CharacterArrivalAction); !action.IsInvalid())
@@ -485,8 +487,9 @@ void TGCharacter::RefreshInterfaces()
   TGameControl* control = GetGameControl();
   if (control == nullptr)
     return;
+  // By the rows' index; rows of equal index keep their stored order.
   TBrindlemarObjectList rows;
-  GetLinkList(CharacterInterfaces, false, rows);
+  GetLinkList(CharacterInterfaces, true, rows);
   for (size_t i = 0; i < rows.size(); ++i)
     for (TPaintControl* panel : control->GetInterfaces())
     {
@@ -629,7 +632,7 @@ void TGCharacter::SayRandomComment(const TBrindlemarObject& command)
   TGameControl* control = GetGameControl();
   if (texts.empty() || control == nullptr)
     return;
-  const TBrindlemarObject& text = texts[size_t(std::rand() % int(texts.size()))];
+  const TBrindlemarObject& text = texts[size_t(PlatformRand() % int(texts.size()))];
   control->ShowSpeechText(text, this, GetGameObject().GetInt(GameSpeechTextAlignment), TBrindlemarObject(),
                           {0, 0});
 }

@@ -108,7 +108,8 @@ public:
   // Walks to the other character for an interaction of the kind.
   void WalkToCharacter(TGCharacter* target, int eventKind);
   // Whether the other character has reached this one (same scene): while
-  // following within the follow distance scaled by both scales; otherwise
+  // following within this one's follow distance scaled by both scales
+  // (asked of the follower about the followed character); otherwise
   // exactly at this one's interaction position (field 734) when it has one,
   // else within 1.5 times this one's picture width.
   bool IsReachedBy(const TGCharacter* other, bool following) const;
@@ -192,8 +193,11 @@ public:
   void PlayStepSound();
   void StopStepSound();
 
-  // The character's interface panels (field 585), in the field's order.
+  // The character's interface panels (field 585), by the rows' index.
   std::vector<THInterface*> GetInterfaces() const { return fInterfaces; }
+  // Rebuilds the panel list from field 585: the game's panel object of each
+  // row, by the rows' index (equal indices in stored order); rows without a
+  // panel object are skipped.
   void RefreshInterfaces();
   // Each of the panels shows the character's items (field 663, unsorted).
   void ShowItemsIn(const std::vector<THInterface*>& panels) const;

@@ -15,9 +15,9 @@
 #include "data/field_ids.h"
 #include "game/active_animations.h"
 #include "game/g_animation.h"
+#include "platform/random.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace
 {
@@ -29,7 +29,7 @@ constexpr int FULL_CIRCLE = 360;
 
 int NewIdleDelay()
 {
-  return std::rand() % IDLE_DELAY_RANGE_MS + IDLE_DELAY_MIN_MS;
+  return PlatformRand() % IDLE_DELAY_RANGE_MS + IDLE_DELAY_MIN_MS;
 }
 
 // The index the variant picks in the run of equal directions that starts
@@ -362,7 +362,8 @@ void TGCharacter::PlayRandomAnimation()
   }
   if (candidates.empty())
     return;
-  PlayAnimation(candidates[size_t(std::rand() % int(candidates.size()))], CHARACTER_ANIMATION_RANDOM, false);
+  PlayAnimation(candidates[size_t(PlatformRand() % int(candidates.size()))], CHARACTER_ANIMATION_RANDOM,
+                false);
 }
 
 void TGCharacter::PrepareAnimation()

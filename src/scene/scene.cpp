@@ -737,9 +737,13 @@ void THScene::ListenTo(const TBrindlemarObject& scene)
   target.AddEventHandler(this, CHANGE_KIND_FIELD);
 }
 
+// During a change the listener stays where it is: a request waits for the
+// change's end and moves it when it is carried out.
+
 void THScene::ShowScene(const TBrindlemarObject& scene, bool withTransition)
 {
-  if (IsChangingScene())
+  if (scene.IsInvalid() ||
+      DeferWhileChanging({TSceneRequest::SHOW_SCENE, TBrindlemarObject(), scene, withTransition, {0, 0}, -1}))
     return;
   ListenTo(scene);
   TGScene::ShowScene(scene, withTransition);
@@ -748,7 +752,8 @@ void THScene::ShowScene(const TBrindlemarObject& scene, bool withTransition)
 void THScene::ShowSceneWithCharacter(const TBrindlemarObject& character, const TBrindlemarObject& scene,
                                      bool withTransition, const TPoint& position, int direction)
 {
-  if (IsChangingScene())
+  if (scene.IsInvalid() || DeferWhileChanging({TSceneRequest::SHOW_SCENE_WITH_CHARACTER, character, scene,
+                                               withTransition, position, direction}))
     return;
   ListenTo(scene);
   TGScene::ShowSceneWithCharacter(character, scene, withTransition, position, direction);
@@ -757,7 +762,9 @@ void THScene::ShowSceneWithCharacter(const TBrindlemarObject& character, const T
 void THScene::ShowSceneAtObject(const TBrindlemarObject& character, const TBrindlemarObject& object,
                                 bool withTransition, int direction)
 {
-  if (IsChangingScene())
+  if (object.GetParent().IsInvalid() ||
+      DeferWhileChanging(
+          {TSceneRequest::SHOW_SCENE_AT_OBJECT, character, object, withTransition, {0, 0}, direction}))
     return;
   ListenTo(object.GetParent());
   TGScene::ShowSceneAtObject(character, object, withTransition, direction);

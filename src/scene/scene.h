@@ -27,6 +27,7 @@
 #include "scene/g_particle_system.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class TGCharacter;
@@ -87,6 +88,12 @@ public:
   // transition, leave actions, the scene link, the character's place,
   // activation, objects, particles, enter actions, one rendered frame, the
   // music and the second half of the transition.
+  //
+  // A change asked for while one runs (by a leave or enter action, a
+  // script, a field change) does not rebuild the scene under the running
+  // one: the last such request is remembered and carried out, with its own
+  // leave and enter actions, right after the running change ends.
+  // GameCurrentScene keeps naming the shown scene meanwhile.
   void ChangeScene(bool withTransition, const TBrindlemarObject& scene, const TBrindlemarObject& character,
                    const TPoint& position, int direction);
   // Starts the music of the shown scene (kept, played with a fade, or
@@ -152,6 +159,8 @@ public:
   // Applied at the next activation; (-1, -1) = none.
   void SetPendingScrollPosition(const TPoint& position) { fPendingScroll = position; }
   bool IsChangingScene() const { return fChangingScene; }
+  // A change asked for during the running one waits for its end.
+  bool HasDeferredSceneChange() const { return fDeferredChange.has_value(); }
   // Marks a scene change as running without running one.
   void SetChangingScene(bool changing) { fChangingScene = changing; }
   bool IsMenuShown() const { return fMenuShown; }
@@ -218,6 +227,30 @@ public:
   const TPoint& GetPendingScrollPosition() const { return fPendingScroll; }
 
 protected:
+  // A scene change asked for through one of the show operations (or
+  // ChangeScene itself) while a change runs.
+  struct TSceneRequest
+  {
+    enum TKind
+    {
+      SHOW_SCENE,
+      SHOW_SCENE_WITH_CHARACTER,
+      SHOW_SCENE_AT_OBJECT,
+      CHANGE_SCENE,
+    };
+    TKind kind = SHOW_SCENE;
+    TBrindlemarObject character;
+    // The scene; the object for SHOW_SCENE_AT_OBJECT.
+    TBrindlemarObject target;
+    bool withTransition = false;
+    TPoint position{0, 0};
+    int direction = -1;
+  };
+  // While a change runs: the request replaces any remembered one,
+  // GameCurrentScene is set back to the shown scene (silently) and the
+  // answer is true. Otherwise false.
+  bool DeferWhileChanging(const TSceneRequest& request);
+
   // Brightness from a percent (SceneBrightness).
   void SetBrightnessPercent(int percent) { fBrightness = float(percent) / 100.0f; }
   // The scroll bounds from SceneScrollBounds within the background.
@@ -231,6 +264,10 @@ protected:
   virtual void RunSceneActions(const TBrindlemarObject& scene, int executionType);
 
 private:
+  // Carries out the remembered requests, each through its show operation,
+  // until none is left; a change started meanwhile leaves its requests to
+  // this loop. A chain of changes that never ends is cut with a warning.
+  void RunDeferredSceneChanges();
   // Steps 5 and 6 of the activation.
   void ContinueAfterMenu();
   void PauseForMenu();
@@ -260,6 +297,8 @@ private:
   int fSelectedSavegame = -1;
   int fFirstShownSavegame = 0;
   bool fChangingScene = false;
+  std::optional<TSceneRequest> fDeferredChange;
+  bool fRunningDeferredChanges = false;
   // A scene has been shown: only then has a scene to be left.
   bool fSceneShown = false;
   int fMarkerState = MARKER_FADE_NONE;

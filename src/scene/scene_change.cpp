@@ -10,6 +10,11 @@
 // half of the transition. Leave and enter actions run at once up to their
 // first waiting part, so that their effects land on the right side of the
 // switch.
+//
+// Those actions (and the scripts they run) may ask for another scene while
+// the change runs. The request waits: the last one is carried out as a
+// change of its own right after the running change, and GameCurrentScene
+// keeps naming the scene that is shown.
 #include "scene/scene.h"
 
 #include "app/cursor_control.h"
@@ -21,6 +26,7 @@
 #include "graphics/graphics_interface.h"
 #include "graphics/transition.h"
 #include "mmedialib/sound_interface.h"
+#include "platform/log.h"
 
 #include <algorithm>
 
@@ -38,6 +44,10 @@ constexpr int FADE_TO_NEW_MUSIC = 4;
 
 // The sound kind of background music.
 constexpr int SOUND_KIND_MUSIC = 0;
+
+// Changes asked for during changes, one after the other, before the chain is
+// taken for one that never ends.
+constexpr int MAX_DEFERRED_CHANGES = 100;
 
 // The opposite of a direction in degrees (0 to 360, 360 being right as
 // well), kept within 0 to 359.
@@ -76,7 +86,8 @@ void RunTransition(TGameControl* control, int kind, int duration, TSpriteTexture
 
 void TGScene::ShowScene(const TBrindlemarObject& scene, bool withTransition)
 {
-  if (scene.IsInvalid())
+  if (scene.IsInvalid() ||
+      DeferWhileChanging({TSceneRequest::SHOW_SCENE, TBrindlemarObject(), scene, withTransition, {0, 0}, -1}))
     return;
   ChangeScene(withTransition, scene, TBrindlemarObject(), {0, 0}, -1);
   if (TGameControl* control = GetGameControl(); control != nullptr)
@@ -86,7 +97,8 @@ void TGScene::ShowScene(const TBrindlemarObject& scene, bool withTransition)
 void TGScene::ShowSceneWithCharacter(const TBrindlemarObject& character, const TBrindlemarObject& scene,
                                      bool withTransition, const TPoint& position, int direction)
 {
-  if (scene.IsInvalid())
+  if (scene.IsInvalid() || DeferWhileChanging({TSceneRequest::SHOW_SCENE_WITH_CHARACTER, character, scene,
+                                               withTransition, position, direction}))
     return;
   TBrindlemarObject placed = character;
   if (placed.IsInvalid())
@@ -98,7 +110,9 @@ void TGScene::ShowSceneAtObject(const TBrindlemarObject& character, const TBrind
                                 bool withTransition, int direction)
 {
   const TBrindlemarObject scene = object.GetParent();
-  if (scene.IsInvalid())
+  if (scene.IsInvalid() ||
+      DeferWhileChanging(
+          {TSceneRequest::SHOW_SCENE_AT_OBJECT, character, object, withTransition, {0, 0}, direction}))
     return;
   const TPoint position = object.GetPoint(ObjectCharacterPosition);
   if (direction == -1)
@@ -156,8 +170,9 @@ void TGScene::ChangeScene(bool withTransition, const TBrindlemarObject& newScene
                           const TBrindlemarObject& character, const TPoint& position, int direction)
 {
   // A change asked for while one runs would rebuild the scene under the
-  // running change.
-  if (fChangingScene || newScene.IsInvalid())
+  // running change: it waits for its end.
+  if (newScene.IsInvalid() || DeferWhileChanging({TSceneRequest::CHANGE_SCENE, character, newScene,
+                                                  withTransition, position, direction}))
     return;
   // The caller's handles may be copies of rows this change replaces.
   const TBrindlemarObject scene(newScene);
@@ -332,6 +347,62 @@ void TGScene::ChangeScene(bool withTransition, const TBrindlemarObject& newScene
   fChangingScene = false;
   if (control != nullptr)
     control->DiscardPendingClick();
+
+  RunDeferredSceneChanges();
+}
+
+bool TGScene::DeferWhileChanging(const TSceneRequest& request)
+{
+  if (!fChangingScene)
+    return false;
+  fDeferredChange = request;
+  // A request through GameCurrentScene has already set the field: it names
+  // the shown scene until the requested one is shown.
+  const TBrindlemarObject shown(*static_cast<const TBrindlemarObject*>(this));
+  TBrindlemarObject game = GameObjectOf(GetGameControl());
+  if (!shown.IsInvalid() && !(game.GetLink(GameCurrentScene) == shown))
+    game.SetLink(GameCurrentScene, shown, false);
+  return true;
+}
+
+void TGScene::RunDeferredSceneChanges()
+{
+  // A change carried out from the loop below leaves its own requests to it.
+  if (fRunningDeferredChanges)
+    return;
+  fRunningDeferredChanges = true;
+  for (int count = 0; fDeferredChange.has_value(); ++count)
+  {
+    const TSceneRequest request = *fDeferredChange;
+    fDeferredChange.reset();
+    if (count == MAX_DEFERRED_CHANGES)
+    {
+      wxLogWarning("The change to scene '%s' was not carried out: %d scene changes in a row were each asked "
+                   "for during the one before.",
+                   request.kind == TSceneRequest::SHOW_SCENE_AT_OBJECT ? request.target.GetParent().GetName()
+                                                                       : request.target.GetName(),
+                   MAX_DEFERRED_CHANGES);
+      break;
+    }
+    switch (request.kind)
+    {
+    case TSceneRequest::SHOW_SCENE:
+      ShowScene(request.target, request.withTransition);
+      break;
+    case TSceneRequest::SHOW_SCENE_WITH_CHARACTER:
+      ShowSceneWithCharacter(request.character, request.target, request.withTransition, request.position,
+                             request.direction);
+      break;
+    case TSceneRequest::SHOW_SCENE_AT_OBJECT:
+      ShowSceneAtObject(request.character, request.target, request.withTransition, request.direction);
+      break;
+    case TSceneRequest::CHANGE_SCENE:
+      ChangeScene(request.withTransition, request.target, request.character, request.position,
+                  request.direction);
+      break;
+    }
+  }
+  fRunningDeferredChanges = false;
 }
 
 void TGScene::StartSceneMusic()

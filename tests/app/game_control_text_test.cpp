@@ -8,6 +8,8 @@
 #include "data/current_language.h"
 #include "data/field_ids.h"
 #include "data/table_ids.h"
+#include "game/character.h"
+#include "platform/random.h"
 #include "scene/managed_object.h"
 #include "scene/scene_test_game.h"
 #include "scene/text.h"
@@ -157,6 +159,36 @@ TEST_F(GameControlTexts, AnEmptySpeechGoesAtOnce)
   EXPECT_EQ(Control().GetBlockingText(), nullptr);
   EXPECT_TRUE(fGame.Game().GetLink(GameCurrentText).IsInvalid());
   EXPECT_EQ(ActiveTextRows(), 0u);
+}
+
+// The comment said when no action matches is drawn from the game's one
+// random sequence, as every other random choice of the game is.
+TEST_F(GameControlTexts, ARandomCommentIsDrawnFromTheGamesRandomSequence)
+{
+  const TBrindlemarObject set = fGame.Create(eCommentSets, "comments", TBrindlemarObject(), -1);
+  const std::vector<std::string> lines = {"hmm", "no", "why"};
+  for (const std::string& line : lines)
+  {
+    TBrindlemarObject entry = fGame.Create(eCommentSetEntries, "", set, CommentSetEntryList);
+    entry.SetLink(CommentSetEntryText, Text(line), false);
+    entry.ClearLink(CommentSetEntryLink560, false);
+  }
+  fHero->SetCommentSet(set);
+
+  constexpr uint32_t SEED = 4711;
+  PlatformSRand(SEED);
+  std::vector<std::string> expected;
+  for (int i = 0; i < 12; ++i)
+    expected.push_back(lines[size_t(PlatformRand() % 3)]);
+  PlatformSRand(SEED);
+  std::vector<std::string> said;
+  for (int i = 0; i < 12; ++i)
+  {
+    fHero->SayRandomComment(TBrindlemarObject());
+    ASSERT_NE(Control().GetBlockingText(), nullptr);
+    said.push_back(Control().GetBlockingText()->GetTextObject().GetName().ToStdString());
+  }
+  EXPECT_EQ(said, expected);
 }
 
 TEST_F(GameControlTexts, RemoveShownTextEndsTheFirstBackgroundTextOfTheRow)

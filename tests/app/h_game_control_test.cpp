@@ -10,11 +10,18 @@
 #include "data/data_group.h"
 #include "data/field_ids.h"
 #include "data/table_ids.h"
+#include "game/action_part_table.h"
 #include "game/character.h"
+#include "scene/scene.h"
+#include "scripting/lua_host.h"
+#include "scripting/lua_object.h"
 #include "support/app/sample_game_copy.h"
 #include "support/graphics/recording_graphics.h"
+#include "support/scripting/lua_script.h"
 
 #include <gtest/gtest.h>
+
+#include <lua.h>
 
 #include <functional>
 #include <string>
@@ -225,4 +232,60 @@ TEST_F(GameFieldReactions, TheUsedItemStaysOnlyForACommandThatKeepsIt)
     Relink(GameActiveCommand, command);
     EXPECT_EQ(!game.GetLink(GameUsedItem).IsInvalid(), c.kept) << c.itemInUse << c.commandKeepsItem;
   }
+}
+
+TEST_F(GameFieldReactions, EmptyingTheActiveCommandChoosesTheCursorAgain)
+{
+  control.RegisterFieldObserver();
+  Relink(GameActiveCommand, command);
+  ASSERT_EQ(cursor->GetCurrentCursorId(), cursorRow.GetObjectId());
+  // No cursor is bound to an empty command: none is current.
+  game.ClearLink(GameActiveCommand, true);
+  EXPECT_EQ(cursor->GetCurrentCursorId(), -1);
+  EXPECT_FALSE(cursor->IsActive());
+}
+
+// An enter action's script asks for another scene while the change into
+// the garden runs: the cellar is shown after that change, with its own
+// leave and enter actions, and GameCurrentScene names the shown scene all
+// along.
+TEST_F(GameFieldReactions, ASceneAskedForDuringASceneChangeIsShownAfterIt)
+{
+  control.RegisterFieldObserver();
+  game.SetInt(GameSceneTransitionKind, 0, eSetIfChangedQuietly);
+  TSampleScripting scripting;
+  TBrindlemarObject cellar;
+  data->CreateObject(cellar, eScenes, game, GameScenes);
+  cellar.SetName("Cellar");
+  lua_State* state = GetLuaState();
+  ASSERT_NE(state, nullptr);
+  PushLuaObject(state, game);
+  lua_setglobal(state, "game");
+  PushLuaObject(state, cellar);
+  lua_setglobal(state, "cellar");
+
+  auto sceneAction = [&](const TBrindlemarObject& scene, int executionType, const std::string& script)
+  {
+    TBrindlemarObject action;
+    data->CreateObject(action, eActions, scene, SceneActions);
+    action.SetInt(ActionExecutionType, executionType, eSetIfChangedQuietly);
+    TBrindlemarObject part;
+    data->CreateObject(part, eActionParts, action, ActionPartList);
+    part.SetInt(ActionPartCommand, eCmdExecuteScriptText, eSetIfChangedQuietly);
+    part.SetString(ActionPartScriptText, wxString::FromUTF8(script), eSetIfChangedQuietly);
+  };
+  ASSERT_EQ(TryLuaScript("log = ''"), "ok");
+  sceneAction(garden, 31,
+              "log = log .. 'enter garden;' game:setValue(469, cellar) "
+              "log = log .. 'names ' .. game:getLink(469):getName() .. ';'");
+  sceneAction(garden, 32, "log = log .. 'leave garden;'");
+  sceneAction(cellar, 31, "log = log .. 'enter cellar, names ' .. game:getLink(469):getName() .. ';'");
+
+  Relink(GameCurrentScene, garden);
+  EXPECT_EQ(EvalLuaExpression("log"), "enter garden;names Garden;leave garden;enter cellar, names Cellar;");
+  THScene& scene = control.GetScene();
+  EXPECT_EQ(static_cast<TBrindlemarObject&>(scene), cellar);
+  EXPECT_EQ(game.GetLink(GameCurrentScene), cellar);
+  EXPECT_FALSE(scene.IsChangingScene());
+  EXPECT_FALSE(scene.HasDeferredSceneChange());
 }

@@ -186,6 +186,21 @@ TEST_F(InterfaceParts, FadeInterfaceFindsOnlyShownPanelsAndSetsTheDurationBefore
               std::to_string(action.GetObjectId()) + "). "));
 }
 
+TEST_F(InterfaceParts, ACharactersPanelsGoByTheirIndexAndEqualIndicesKeepTheirOrder)
+{
+  TBrindlemarObject a = Panel("a", {});
+  TBrindlemarObject b = Panel("b", {});
+  TBrindlemarObject c = Panel("c", {});
+  TBrindlemarObject d = Panel("d", {});
+  a.SetIndex(2);
+  b.SetIndex(0);
+  c.SetIndex(1);
+  d.SetIndex(1);
+  TGCharacter* hero = Character("hero", {a, d, b, c});
+  Start(hero);
+  EXPECT_EQ(Names(hero->GetInterfaces()), (std::vector<std::string>{"b", "d", "c", "a"}));
+}
+
 TEST_F(InterfaceParts, SetInterfaceReplacesThePanelsOfItsClassAndKeepsTheLatersScrollPosition)
 {
   const TBrindlemarObject main = Class("MainInterface");
@@ -205,9 +220,14 @@ TEST_F(InterfaceParts, SetInterfaceReplacesThePanelsOfItsClassAndKeepsTheLatersS
   pocket.SetInt(InterfaceScrollPosition, 5, eSetIfChanged);
 
   Run(Action("swap", {{eCmdSetInterface, 0, 0, big}}));
-  EXPECT_EQ(Names(hero->GetInterfaces()), (std::vector<std::string>{"verbs", "loose", "big bag"}));
+  // The new panel joins the end of the list; the panels go by their index.
+  TBrindlemarObjectList listed;
+  hero->GetLinkList(CharacterInterfaces, 0, listed);
+  ASSERT_EQ(listed.size(), 3u);
+  EXPECT_EQ(listed[2], big);
+  EXPECT_EQ(Names(hero->GetInterfaces()), (std::vector<std::string>{"verbs", "big bag", "loose"}));
   EXPECT_EQ(big.GetInt(InterfaceScrollPosition), 5);
-  EXPECT_EQ(hero->GetInterfaces().back()->GetItemCount(), 8u) << "the new panel shows the hero's items";
+  EXPECT_EQ(hero->GetInterfaces().at(1)->GetItemCount(), 8u) << "the new panel shows the hero's items";
 
   // An empty link removes the panels without a class.
   ClearRunningActions();

@@ -8,6 +8,7 @@
 #include "data/event_handler_interface.h"
 #include "game/animation_test_game.h"
 #include "game/g_animation.h"
+#include "platform/random.h"
 #include "scene/interaction_event.h"
 #include "scene/interface.h"
 
@@ -344,6 +345,43 @@ TEST_F(CharacterAnimation, RandomIdleAnimationsAfterTheIdleDelay)
   EXPECT_EQ(played.count("yawn"), 0u);
   EXPECT_GT(played["scratch"], 0);
   EXPECT_GT(played["look"], 0);
+}
+
+// The idle delays and the choice among the idle animations are drawn from
+// the game's one random sequence: the same seed plays the same idle scene.
+TEST_F(CharacterAnimation, IdleDelaysAndIdleAnimationsFollowTheGamesRandomSequence)
+{
+  TBrindlemarObject outfit = Outfit("plain", {0, 270}, {0, 270});
+  const std::vector<std::string> idle = {"scratch", "look", "yawn"};
+  for (const std::string& name : idle)
+    OutfitAnimation(outfit, OutfitRandomAnimations, name, name == "look" ? -1 : 270);
+  THCharacter& hero = AddCharacter("hero", outfit, fScene);
+  hero.PlayStandingAnimation();
+
+  constexpr uint32_t SEED = 2024;
+  constexpr int ROUNDS = 8;
+  PlatformSRand(SEED);
+  // One delay, then per round the choice and the next delay.
+  std::vector<int> draws;
+  for (int i = 0; i < 1 + 2 * ROUNDS; ++i)
+    draws.push_back(PlatformRand());
+  PlatformSRand(SEED);
+  hero.RestartIdleTimer();
+  EXPECT_EQ(hero.GetIdleDelay(), draws[0] % 20000 + 10000);
+  for (int round = 0; round < ROUNDS; ++round)
+  {
+    SCOPED_TRACE(round);
+    Advance(hero.GetIdleDelay() + 1);
+    hero.UpdateIdleAnimation();
+    EXPECT_EQ(Current(hero), idle[size_t(draws[size_t(1 + 2 * round)] % 3)]);
+    EXPECT_EQ(hero.GetIdleDelay(), draws[size_t(2 + 2 * round)] % 20000 + 10000);
+    for (int i = 0; i < 5; ++i)
+    {
+      Advance(100);
+      UpdateRunningAnimations();
+    }
+    ASSERT_EQ(Current(hero), "stand 270");
+  }
 }
 
 TEST_F(CharacterAnimation, AnArrivingCharacterRunsTheStoredInteraction)

@@ -200,7 +200,13 @@ TEST_F(CharacterWalk, FollowingRetargetsEverySecondAndStopsWithinReach)
   fWays.SetBorder({{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}});
   auto hero = AddCharacter("hero", {100, 100});
   auto dog = AddCharacter("dog", {600, 100});
-  hero->SetFollowDistance(100);
+  // The follow distance and the arrival action are the follower's; the
+  // hero keeps the default distance (-1).
+  dog->SetInt(CharacterFollowDistance, 100, eSetIfChanged);
+  ASSERT_EQ(dog->GetFollowDistance(), 100);
+  ASSERT_EQ(hero->GetFollowDistance(), -1);
+  TBrindlemarObject sit = fGame.Create(eActions, "sit", fGame.GameObject(), GameActions);
+  dog->SetLink(CharacterArrivalAction, sit, false);
   dog->SetFollowed(hero.get());
   dog->RestartFollowTimer();
 
@@ -236,6 +242,9 @@ TEST_F(CharacterWalk, FollowingRetargetsEverySecondAndStopsWithinReach)
   EXPECT_LE(std::abs(d.x - 100) + std::abs(d.y - 500), 100);
   EXPECT_GT(std::abs(d.x - 100) + std::abs(d.y - 500), 90);
   EXPECT_EQ(dog->GetFollowed(), hero.get());
+  // Within reach the arrival action starts.
+  ASSERT_EQ(GetRunningActions().size(), 1u);
+  EXPECT_TRUE(GetRunningActions()[0]->GetDefinition() == sit);
 }
 
 TEST_F(CharacterWalk, LeavingRunsBeforeEnteringInOneStep)

@@ -285,6 +285,57 @@ TEST_F(CutsceneSkip, TheSkipEndsAnimationsThatTheCutscenesPartsLeftRunning)
   EXPECT_TRUE(IsAnimationRunning(blink)) << "the skipped part after the pause is not cleaned up";
 }
 
+// The cutscene is skipped 6 s into a pause of 20 s; the pause of 10 s after
+// the cutscene waits its own 10 s.
+TEST_F(CutsceneSkip, ASkippedPauseIsOverAndTheNextPauseCountsFromItsStart)
+{
+  TGAction* action = StartAction(Action(
+      "intro", {{eCmdCutscene, 0}, PauseSeconds(20), {eCmdCutscene, 1}, PauseSeconds(10), Mark("after")}));
+  StepRunningActions();
+  game.Clock().Advance(6000);
+  StepRunningActions();
+  ASSERT_TRUE(action->GetBool(ActiveActionPauseRunning));
+
+  SkipCutscene();
+  EXPECT_FALSE(action->GetBool(ActiveActionPauseRunning));
+  EXPECT_EQ(action->GetInt(ActiveActionPartIndex), 3);
+  StepRunningActions(); // the second pause starts
+  EXPECT_TRUE(action->GetBool(ActiveActionPauseRunning));
+  game.Clock().Advance(9000);
+  StepRunningActions();
+  EXPECT_EQ(Running(), std::vector<std::string>{"intro"}) << "9 s of 10 s";
+  game.Clock().Advance(1001);
+  StepRunningActions();
+  EXPECT_EQ(Running(), (std::vector<std::string>{"intro", "after"}));
+}
+
+// The cutscene is skipped while it waits for an animation; a waiting part
+// after the cutscene starts its own effect.
+TEST_F(CutsceneSkip, ASkippedWaitForAnAnimationEndsItAndTheNextWaitingPartStarts)
+{
+  TBrindlemarObject door = game.Object("door");
+  TBrindlemarObject wave = game.Create(eAnimations, "wave", door, ObjectAnimations);
+  TBrindlemarObject blink = game.Create(eAnimations, "blink", door, ObjectAnimations);
+  for (TBrindlemarObject* animation : {&wave, &blink}) // animations have frames
+    animation->SetSpriteList(AnimationSprites, TSpriteList(1), eSetIfChangedQuietly);
+  TGAction* action = StartAction(Action("intro", {{eCmdCutscene, 0},
+                                                  {eCmdStartStopAnimation, 0, 0, wave, 1},
+                                                  {eCmdCutscene, 1},
+                                                  {eCmdStartStopAnimation, 0, 0, blink, 1},
+                                                  Mark("after")}));
+  StepRunningActions();
+  ASSERT_TRUE(IsAnimationRunning(wave));
+  ASSERT_TRUE(action->GetBool(ActiveActionPartStarted));
+
+  SkipCutscene();
+  EXPECT_FALSE(action->GetBool(ActiveActionPartStarted));
+  EXPECT_FALSE(IsAnimationRunning(wave)) << "the animation waited for ends with the skip";
+  StepRunningActions();
+  EXPECT_TRUE(IsAnimationRunning(blink)) << "the part after the cutscene starts its animation";
+  EXPECT_TRUE(action->GetBool(ActiveActionPartStarted));
+  EXPECT_EQ(Running(), std::vector<std::string>{"intro"}) << "and waits for it";
+}
+
 TEST_F(CutsceneSkip, ActionsThatStartEachOtherAreCleanedUpOnce)
 {
   TBrindlemarObject a = Action("a");

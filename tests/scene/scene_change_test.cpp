@@ -7,6 +7,7 @@
 
 #include "app/cursor_control.h"
 #include "game/running_actions.h"
+#include "platform/log.h"
 #include "scene_test_game.h"
 
 #include <gtest/gtest.h>
@@ -288,7 +289,7 @@ TEST_F(SceneChange, ACharacterShownAtAnObjectFacesAwayFromItsDirection)
   EXPECT_TRUE(fGame.log.empty());
 }
 
-TEST_F(SceneChange, TheCursorIsHiddenDuringTheChangeAndRequestsAndClicksMadeMeanwhileAreDropped)
+TEST_F(SceneChange, TheCursorIsHiddenDuringTheChangeClicksMadeMeanwhileAreDroppedAndRequestsWait)
 {
   TCursorControl* cursor = fGame.control.GetCursorControl();
   ASSERT_NE(cursor, nullptr);
@@ -296,19 +297,60 @@ TEST_F(SceneChange, TheCursorIsHiddenDuringTheChangeAndRequestsAndClicksMadeMean
   fGame.graphics.onCapture = [&]()
   {
     visibleDuringChange = cursor->IsVisible() || !fScene.IsChangingScene();
-    // A change asked for during the change is refused.
+    // Changes asked for during the change wait for its end; the last one
+    // is carried out.
+    fScene.ShowSceneWithCharacter(TBrindlemarObject(), fHall, false, {0, 0}, -1);
     fScene.ShowScene(fRoom, false);
   };
   fGame.SetTransition(4, TRANSITION_MS);
   fScene.ShowScene(fHall, true);
   EXPECT_FALSE(visibleDuringChange);
-  EXPECT_EQ(*static_cast<TBrindlemarObject*>(&fScene), fHall);
-  EXPECT_EQ(std::count(fGame.log.begin(), fGame.log.end(), "Actions(hall,31,hall,hall)"), 1);
+  EXPECT_EQ(fGame.Game().GetLink(GameCurrentScene), fRoom);
+  EXPECT_EQ(*static_cast<TBrindlemarObject*>(&fScene), fRoom);
+  const TCallLog log = Log();
+  auto at = [&](const std::string& line) { return std::find(log.begin(), log.end(), line) - log.begin(); };
+  EXPECT_EQ(std::count(log.begin(), log.end(), "Actions(hall,31,hall,hall)"), 1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "Actions(room,31,room,room)"), 1);
+  // The hall's change has ended (its second picture taken) before the
+  // hall is left.
+  EXPECT_LT(at("DoTransition(4,1001,A,B)"), at("Actions(hall,32,hall,hall)"));
+  EXPECT_LT(at("Actions(hall,32,hall,hall)"), at("Actions(room,31,room,room)"));
   EXPECT_TRUE(cursor->IsVisible());
   EXPECT_FALSE(fScene.IsChangingScene());
+  EXPECT_FALSE(fScene.HasDeferredSceneChange());
   EXPECT_TRUE(fGame.control.TakeDiscardClick());
 
+  fGame.graphics.onCapture = nullptr;
   fGame.Game().SetBool(GameInteractionDisabled, true, eSetIfChangedQuietly);
   fScene.ShowScene(fRoom, true);
   EXPECT_FALSE(cursor->IsVisible());
+}
+
+TEST_F(SceneChange, AChainOfChangesEachAskedForDuringTheOneBeforeIsCut)
+{
+  TLogCapture log;
+  // Every change with a transition asks for the other scene, with a
+  // transition too: the room and the hall would take turns for ever.
+  int changes = 0;
+  fGame.graphics.onCapture = [&]()
+  {
+    if (fGame.Game().GetLink(GameCurrentScene) == fRoom)
+      fScene.ShowScene(fHall, true);
+    else
+      fScene.ShowScene(fRoom, true);
+  };
+  fGame.SetTransition(4, TRANSITION_MS);
+  fGame.log.clear();
+  fScene.ShowScene(fHall, true);
+  fGame.graphics.onCapture = nullptr;
+  for (const std::string& line : fGame.log)
+    if (line.rfind("Actions(", 0) == 0 && line.find(",31,") != std::string::npos)
+      ++changes;
+  // The first change and the 100 that followed it.
+  EXPECT_EQ(changes, 101);
+  EXPECT_FALSE(fScene.IsChangingScene());
+  EXPECT_FALSE(fScene.HasDeferredSceneChange());
+  EXPECT_EQ(fGame.Game().GetLink(GameCurrentScene), *static_cast<TBrindlemarObject*>(&fScene));
+  EXPECT_TRUE(log.Has("The change to scene 'room' was not carried out: 100 scene changes in a row were each "
+                      "asked for during the one before."));
 }
