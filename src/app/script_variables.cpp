@@ -8,6 +8,7 @@
 #include "data/field_ids.h"
 #include "data/table_ids.h"
 #include "scripting/lua_host.h"
+#include "scripting/lua_stack_guard.h"
 
 #include <lua.hpp>
 
@@ -16,6 +17,8 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <unordered_map>
+#include <vector>
 
 namespace
 {
@@ -84,44 +87,200 @@ TBrindlemarObject CreateRow(TBrindlemar& game, const TBrindlemarObject& parent)
   return row;
 }
 
-// Pushes the value to store for the row or nothing; true when pushed.
-bool PushRowValue(lua_State* state, const TBrindlemarObject& row, TBrindlemar& game, int level)
+// Sets table[key] := value for its three arguments. Lua refuses some keys
+// (NaN), and a metamethod of the table may raise an error of its own.
+int SetEntry(lua_State* state)
 {
-  const wxString text = row.GetString(ScriptVariableValue);
-  switch (row.GetInt(ScriptVariableValueType))
+  lua_settable(state, 1);
+  return 0;
+}
+
+// Lua's error message on top of the stack as text.
+wxString ErrorText(lua_State* state)
+{
+  return lua_isstring(state, -1) ? StringAt(state, -1) : wxString("(no error message)");
+}
+
+// One restore of rows into a table. It runs inside a protected call, so
+// that a Lua error unwinds it (Lua's C++ build raises errors as
+// exceptions); each entry is set by a protected call of its own, so that an
+// entry Lua refuses is skipped with a warning and the rest goes on.
+//
+// Every table row becomes one Lua table, made the first time the row is
+// met: a row listed twice gives the same table and no row is walked twice,
+// so the work is bounded by the rows. Saving writes new rows for every
+// level, so a row that lists a table being restored around it comes from
+// damaged data: that entry is left out. Both that and a table nested too
+// deeply warn once for each global.
+class TLuaTableRestore
+{
+public:
+  explicit TLuaTableRestore(lua_State* state)
+    : fState(state)
   {
-  case kTypeNumber:
+  }
+
+  // rows into the table at the stack index; globals: it is the globals
+  // table, whose rows name their globals whatever their key type.
+  void Run(const TBrindlemarObjectList& rows, int table, bool globals)
   {
+    lua_newtable(fState);
+    fMade = lua_gettop(fState);
+    lua_pushcfunction(fState, SetEntry);
+    fSetter = lua_gettop(fState);
+    fGlobals = globals;
+    Fill(rows, table, 0);
+  }
+
+private:
+  struct TRowState
+  {
+    int slot = 0;          // the table's index in the table of made tables
+    bool building = false; // the table's own entries are being restored
+  };
+
+  void Fill(const TBrindlemarObjectList& rows, int table, int level)
+  {
+    // Per entry: the setter, the table, the key and the value being built.
+    luaL_checkstack(fState, 8, "script variables");
+    const bool globals = fGlobals && level == 0;
+    for (const TBrindlemarObject& row : rows)
+    {
+      if (level == 0)
+        fWarned = false;
+      const wxString name = row.GetName();
+      lua_pushvalue(fState, fSetter);
+      lua_pushvalue(fState, table);
+      if (!PushKey(row, name, globals))
+      {
+        lua_pop(fState, 2);
+        continue;
+      }
+      fPath.push_back(name);
+      if (!PushValue(row, level))
+        lua_pop(fState, 3);
+      else if (lua_pcall(fState, 3, 0, 0) != 0)
+      {
+        wxLogWarning("The script variable '%s' of the savegame is not restored: %s", Path(),
+                     ErrorText(fState));
+        lua_pop(fState, 1);
+      }
+      fPath.pop_back();
+    }
+  }
+
+  // A number key only when the name reads as a number; any other key type
+  // skips the row.
+  bool PushKey(const TBrindlemarObject& row, const wxString& name, bool globals)
+  {
+    const int keyType = row.GetInt(ScriptVariableKeyType);
     double number = 0;
-    if (!ReadNumber(text, number))
+    if (globals || keyType == kTypeString)
+      PushText(fState, name);
+    else if (keyType == kTypeNumber && ReadNumber(name, number))
+      lua_pushnumber(fState, lua_Number(number));
+    else
       return false;
-    lua_pushnumber(state, lua_Number(number));
     return true;
   }
-  case kTypeString:
-    PushText(state, text);
-    return true;
-  case kTypeBoolean:
-    lua_pushboolean(state, text == "true");
-    return true;
-  case kTypeTable:
+
+  // Pushes the value to store for the row or nothing; true when pushed.
+  bool PushValue(const TBrindlemarObject& row, int level)
   {
-    if (level >= kMaxRestoredLevels)
+    const wxString text = row.GetString(ScriptVariableValue);
+    switch (row.GetInt(ScriptVariableValueType))
     {
-      wxLogWarning("The lua table '%s' of the savegame is nested too deeply; its entries are not restored.",
-                   row.GetName());
-      lua_newtable(state);
+    case kTypeNumber:
+    {
+      double number = 0;
+      if (!ReadNumber(text, number))
+        return false;
+      lua_pushnumber(fState, lua_Number(number));
       return true;
     }
-    lua_newtable(state);
-    TBrindlemarObjectList entries;
-    row.GetLinkList(ScriptVariableEntries, 0, entries);
-    RestoreLuaTable(state, entries, lua_gettop(state), game, level + 1);
+    case kTypeString:
+      PushText(fState, text);
+      return true;
+    case kTypeBoolean:
+      lua_pushboolean(fState, text == "true");
+      return true;
+    case kTypeTable:
+      return PushTable(row, level);
+    default:
+      return false;
+    }
+  }
+
+  bool PushTable(const TBrindlemarObject& row, int level)
+  {
+    const TObjectId id = row.GetId();
+    if (const auto found = fRows.find(id); found != fRows.end())
+    {
+      if (found->second.building)
+      {
+        WarnOnce("The lua table '%s' of the savegame refers back to a table that holds it; the entry is not "
+                 "restored.");
+        return false;
+      }
+      lua_rawgeti(fState, fMade, found->second.slot);
+      return true;
+    }
+    const int slot = int(fRows.size()) + 1;
+    fRows[id] = TRowState{slot, true};
+    lua_newtable(fState);
+    lua_pushvalue(fState, -1);
+    lua_rawseti(fState, fMade, slot);
+    if (level >= kMaxRestoredLevels)
+      WarnOnce("The lua table '%s' of the savegame is nested too deeply; its entries are not restored.");
+    else
+    {
+      TBrindlemarObjectList entries;
+      row.GetLinkList(ScriptVariableEntries, 0, entries);
+      Fill(entries, lua_gettop(fState), level + 1);
+    }
+    fRows[id].building = false;
     return true;
   }
-  default:
-    return false;
+
+  void WarnOnce(const char* format)
+  {
+    if (fWarned)
+      return;
+    fWarned = true;
+    wxLogWarning(format, Path());
   }
+
+  // The names from the global down to the entry being restored.
+  wxString Path() const
+  {
+    wxString path;
+    for (const wxString& name : fPath)
+      path += (path.empty() ? wxString() : wxString(".")) + name;
+    return path;
+  }
+
+  lua_State* fState;
+  int fMade = 0;   // stack index: slot -> the table made for a row
+  int fSetter = 0; // stack index: SetEntry
+  bool fGlobals = false;
+  bool fWarned = false; // for the global being restored
+  std::unordered_map<TObjectId, TRowState, TObjectIdHash> fRows;
+  std::vector<wxString> fPath;
+};
+
+struct TRestoreCall
+{
+  const TBrindlemarObjectList* rows;
+  bool globals;
+};
+
+// Protected: 1 the table, 2 the TRestoreCall.
+int RestoreProtected(lua_State* state)
+{
+  const TRestoreCall* call = static_cast<const TRestoreCall*>(lua_touserdata(state, 2));
+  TLuaTableRestore restore(state);
+  restore.Run(*call->rows, 1, call->globals);
+  return 0;
 }
 
 } // namespace
@@ -201,38 +360,18 @@ void SaveLuaTable(lua_State* state, int index, const TBrindlemarObject& parent, 
   }
 }
 
-void RestoreLuaTable(lua_State* state, const TBrindlemarObjectList& rows, int index, TBrindlemar& game,
-                     int level)
+void RestoreLuaTable(lua_State* state, const TBrindlemarObjectList& rows, int index, TBrindlemar& /*game*/)
 {
-  if (!lua_checkstack(state, 4))
+  if (!lua_checkstack(state, 3))
     return;
+  TLuaStackGuard guard(state);
   const int table = AbsoluteIndex(state, index);
-  const bool globals = table == LUA_GLOBALSINDEX;
-  for (const TBrindlemarObject& row : rows)
-  {
-    const wxString name = row.GetName();
-    if (globals)
-    {
-      if (PushRowValue(state, row, game, level))
-      {
-        const wxScopedCharBuffer utf8 = name.utf8_str();
-        lua_setfield(state, LUA_GLOBALSINDEX, utf8.data());
-      }
-      continue;
-    }
-    const int keyType = row.GetInt(ScriptVariableKeyType);
-    double number = 0;
-    if (keyType == kTypeNumber && ReadNumber(name, number))
-      lua_pushnumber(state, lua_Number(number));
-    else if (keyType == kTypeString)
-      PushText(state, name);
-    else
-      continue;
-    if (PushRowValue(state, row, game, level))
-      lua_settable(state, table);
-    else
-      lua_pop(state, 1);
-  }
+  TRestoreCall call{&rows, table == LUA_GLOBALSINDEX};
+  lua_pushcfunction(state, RestoreProtected);
+  lua_pushvalue(state, table);
+  lua_pushlightuserdata(state, &call);
+  if (lua_pcall(state, 2, 0, 0) != 0)
+    wxLogWarning("The script variables of the savegame could not be restored: %s", ErrorText(state));
 }
 
 void SaveLuaGlobals(TBrindlemar& game)
@@ -254,5 +393,5 @@ void RestoreLuaGlobals(TBrindlemar& game)
     if (row.GetBool(ScriptVariableIsGlobal))
       globals.Add(row);
   if (!globals.empty())
-    RestoreLuaTable(state, globals, LUA_GLOBALSINDEX, game, 0);
+    RestoreLuaTable(state, globals, LUA_GLOBALSINDEX, game);
 }

@@ -10,6 +10,9 @@
 // with the warning "The whole lua table '%s' was not saved because there
 // are more than 10 nested levels. ..." naming the global. Numbers are
 // written and read in the "C" locale.
+//
+// A restore never stops the game: damaged rows are skipped, and Lua errors
+// while setting the globals are caught and logged as warnings.
 #pragma once
 
 #include <wx/string.h>
@@ -37,6 +40,11 @@ void RestoreLuaGlobals(TBrindlemar& game);
 void SaveLuaTable(lua_State* state, int index, const TBrindlemarObject& parent, TBrindlemar& game, int level,
                   const wxString& globalName);
 // Sets the entries of the rows into the table at the stack index (or the
-// globals for LUA_GLOBALSINDEX). level: as for SaveLuaTable.
-void RestoreLuaTable(lua_State* state, const TBrindlemarObjectList& rows, int index, TBrindlemar& game,
-                     int level);
+// globals for LUA_GLOBALSINDEX), inside a protected call: an entry that Lua
+// refuses (a NaN key, an error of a metamethod) is skipped with the warning
+// "The script variable '%s' of the savegame is not restored: %s" naming it
+// (global, then the keys down to it, joined by "."). Each table row becomes
+// one table, so a row listed twice gives the same table; an entry that
+// lists a table it is restored into, and entries deeper than a saved table
+// can be, are left out with one warning for the global that holds them.
+void RestoreLuaTable(lua_State* state, const TBrindlemarObjectList& rows, int index, TBrindlemar& game);

@@ -1,13 +1,16 @@
 // The savegame option of the command line: the built brdplayer runs on the
 // packed sample game in an X server of its own with -s 0; a savegame00.dat
 // written by the player's own save code is restored, a missing one leaves
-// the game to start from its beginning with a warning.
+// the game to start from its beginning with a warning; savegames whose
+// script variables are damaged are restored with one warning each, and the
+// game goes on.
 #include "app/h_game_control.h"
 #include "app/m_savegame.h"
 #include "data/brindlemar_game.h"
 #include "files/xml_writer.h"
 #include "graphics/picture_io.h"
 #include "support/app/sample_game_copy.h"
+#include "support/app/script_variable_rows.h"
 #include "support/graphics/picture_fixtures.h"
 #include "support/graphics/recording_graphics.h"
 #include "support/process.h"
@@ -19,6 +22,7 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -95,12 +99,12 @@ protected:
     return false;
   }
 
-  // Ends the player with SIGTERM; true when it exits with 0.
-  bool Stop()
+  // Ends the player with SIGTERM; true when it exits with 0 in the time.
+  bool Stop(std::chrono::milliseconds timeout = 30s)
   {
     kill(fPlayer, SIGTERM);
     int status = 0;
-    const auto end = std::chrono::steady_clock::now() + 30s;
+    const auto end = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < end)
     {
       if (waitpid(fPlayer, &status, WNOHANG) == fPlayer)
@@ -111,6 +115,51 @@ protected:
       std::this_thread::sleep_for(20ms);
     }
     return false;
+  }
+
+  // savegame00.dat of the sample game, written by the save code in this
+  // process from the game's start; the change is made to the game data
+  // after the rows for the save were prepared.
+  void WriteSavegame(const std::function<void(TBrindlemar&)>& change = {})
+  {
+    TRecordingGraphics graphics;
+    TPictureIO screen;
+    screen.Load(wxFileName(wxString::FromUTF8(SourcePath("games/sample/pictures/hall.png"))),
+                LOAD_MODE_PIXELS_ONLY);
+    graphics.SetScreenPicture(&screen);
+    TSampleGameCopy game;
+    THGameControl control;
+    TSampleScripting scripting;
+    ASSERT_TRUE(game.Load(control));
+    control.SetSavegameFolder(wxString::FromUTF8(GameFolder() + "/Savegames"));
+    control.EnterStartScene();
+    control.PrepareSaveData();
+    if (change)
+      change(*control.GetGameData());
+    TXMLStringWriter writer;
+    writer.SetFileName(wxFileName("bmt_savedata.xml"));
+    ASSERT_TRUE(control.GetGameData()->WriteSaveGame(writer));
+    TMSavegame slot(false, 0, 160, 120);
+    ASSERT_TRUE(slot.WriteFile(writer));
+    graphics.SetScreenPicture(nullptr);
+  }
+
+  // Restores the damaged savegame with -s 0: the player goes on, writes the
+  // warning once and keeps its log small, and ends at once on SIGTERM.
+  void ExpectRestoredWithOneWarning(const std::function<void(TBrindlemar&)>& damage,
+                                    const std::string& warning)
+  {
+    ASSERT_NO_FATAL_FAILURE(WriteSavegame(damage));
+    TXServer server;
+    ASSERT_FALSE(server.Display().empty());
+    Start(server);
+    ASSERT_TRUE(WaitUntilRunning()) << ReadFileBytes(fHome.File("out"));
+    const std::string log = Log();
+    const size_t first = log.find(warning);
+    EXPECT_NE(first, std::string::npos) << log.substr(0, 100000);
+    EXPECT_EQ(log.find(warning, first + 1), std::string::npos);
+    EXPECT_LT(log.size(), 1000000u);
+    EXPECT_TRUE(Stop(1s));
   }
 
   static TTempDir* packed;
@@ -134,28 +183,7 @@ TEST_F(SavegameOption, AMissingSavegameStartsTheGameFromItsBeginning)
 
 TEST_F(SavegameOption, TheSavegameIsRestored)
 {
-  // savegame00.dat of the sample game, written by the save code in this
-  // process from the game's start.
-  {
-    TRecordingGraphics graphics;
-    TPictureIO screen;
-    screen.Load(wxFileName(wxString::FromUTF8(SourcePath("games/sample/pictures/hall.png"))),
-                LOAD_MODE_PIXELS_ONLY);
-    graphics.SetScreenPicture(&screen);
-    TSampleGameCopy game;
-    THGameControl control;
-    TSampleScripting scripting;
-    ASSERT_TRUE(game.Load(control));
-    control.SetSavegameFolder(wxString::FromUTF8(GameFolder() + "/Savegames"));
-    control.EnterStartScene();
-    control.PrepareSaveData();
-    TXMLStringWriter writer;
-    writer.SetFileName(wxFileName("bmt_savedata.xml"));
-    ASSERT_TRUE(control.GetGameData()->WriteSaveGame(writer));
-    TMSavegame slot(false, 0, 160, 120);
-    ASSERT_TRUE(slot.WriteFile(writer));
-    graphics.SetScreenPicture(nullptr);
-  }
+  ASSERT_NO_FATAL_FAILURE(WriteSavegame());
   TXServer server;
   ASSERT_FALSE(server.Display().empty());
   Start(server);
@@ -166,4 +194,23 @@ TEST_F(SavegameOption, TheSavegameIsRestored)
   const size_t loaded = log.find("Time needed for loading game: ");
   EXPECT_NE(log.find("Serialization finished", loaded), std::string::npos) << log;
   EXPECT_TRUE(Stop());
+}
+
+TEST_F(SavegameOption, AScriptVariableLuaRefusesIsSkipped)
+{
+  ExpectRestoredWithOneWarning(
+      [](TBrindlemar& game)
+      {
+        const TBrindlemarObject table = AddScriptVariableRow(game, TBrindlemarObject(), "scores", 4, 5);
+        AddScriptVariableRow(game, table, "nan", 3, 3, "1");
+        AddScriptVariableRow(game, table, "1", 3, 3, "10");
+      },
+      "The script variable 'scores.nan' of the savegame is not restored: table index is NaN");
+}
+
+TEST_F(SavegameOption, ScriptTablesThatListEachOtherAreRestoredOnce)
+{
+  // Twelve tables, each listing the next one eight times.
+  ExpectRestoredWithOneWarning([](TBrindlemar& game) { AddScriptTableChain(game, "chain", 12, 8); },
+                               "of the savegame is nested too deeply; its entries are not restored.");
 }

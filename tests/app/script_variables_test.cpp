@@ -1,5 +1,6 @@
 // Script globals in savegames: the rows they become, the values that come
-// back with their types, what is left out, and the depth limit.
+// back with their types, what is left out, the depth limit, and damaged
+// rows that Lua refuses or that list each other.
 #include "app/script_variables.h"
 
 #include "data/brindlemar_game.h"
@@ -8,6 +9,7 @@
 #include "data/table_ids.h"
 #include "platform/log.h"
 #include "scripting/lua_host.h"
+#include "support/app/script_variable_rows.h"
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>
@@ -194,4 +196,64 @@ TEST_F(ScriptVariables, NumbersAreWrittenAndReadInTheCLocale)
   EXPECT_TRUE(comma);
   EXPECT_EQ(text, "42.5");
   EXPECT_TRUE(restored);
+}
+
+TEST_F(ScriptVariables, AnEntryLuaRefusesIsSkippedWithOneWarning)
+{
+  // The globals table refuses one name, as a strict-globals script would.
+  RunLuaString("setmetatable(_G, {__newindex = function(t, k, v)\n"
+               "  if k == 'locked' then error('locked is read-only', 0) end\n"
+               "  rawset(t, k, v)\n"
+               "end})");
+  const TBrindlemarObject t = AddScriptVariableRow(fGame, TBrindlemarObject(), "t", 4, 5);
+  AddScriptVariableRow(fGame, t, "nan", 3, 3, "1");
+  AddScriptVariableRow(fGame, t, "7", 3, 4, "seven");
+  const TBrindlemarObject inner = AddScriptVariableRow(fGame, t, "inner", 4, 5);
+  AddScriptVariableRow(fGame, inner, "nan", 3, 1, "true");
+  AddScriptVariableRow(fGame, inner, "ok", 4, 1, "true");
+  AddScriptVariableRow(fGame, TBrindlemarObject(), "locked", 4, 3, "1");
+  AddScriptVariableRow(fGame, TBrindlemarObject(), "after", 4, 4, "still");
+
+  lua_State* state = GetLuaState();
+  const int top = lua_gettop(state);
+  TLogCapture log;
+  RestoreLuaGlobals(fGame);
+  EXPECT_EQ(lua_gettop(state), top);
+  EXPECT_EQ(log.GetTexts(LOG_LEVEL_WARNING),
+            (std::vector<std::string>{
+                "The script variable 't.nan' of the savegame is not restored: table index is NaN",
+                "The script variable 't.inner.nan' of the savegame is not restored: table index is NaN",
+                "The script variable 'locked' of the savegame is not restored: locked is read-only"}));
+  EXPECT_TRUE(Check("t[7] == 'seven' and t.inner.ok == true"));
+  EXPECT_TRUE(Check("rawget(_G, 'locked') == nil and after == 'still'"));
+}
+
+TEST_F(ScriptVariables, TablesThatListEachOtherAreRestoredOnce)
+{
+  // Twelve tables, each listing the next one twice: the last lies beyond
+  // the deepest level that saving writes.
+  AddScriptTableChain(fGame, "chain", 12, 2);
+  // A table listing itself twice, and two globals listing one table.
+  TBrindlemarObject loop = AddScriptVariableRow(fGame, TBrindlemarObject(), "loop", 4, 5);
+  AddScriptVariableRow(fGame, loop, "count", 4, 3, "3");
+  loop.SetLink(ScriptVariableEntries, loop, false);
+  loop.SetLink(ScriptVariableEntries, loop, false);
+  const TBrindlemarObject first = AddScriptVariableRow(fGame, TBrindlemarObject(), "first", 4, 5);
+  const TBrindlemarObject shared = AddScriptVariableRow(fGame, first, "shared", 4, 5);
+  AddScriptVariableRow(fGame, shared, "v", 4, 3, "1");
+  TBrindlemarObject second = AddScriptVariableRow(fGame, TBrindlemarObject(), "second", 4, 5);
+  second.SetLink(ScriptVariableEntries, shared, false);
+
+  TLogCapture log;
+  RestoreLuaGlobals(fGame);
+  EXPECT_EQ(
+      log.GetTexts(LOG_LEVEL_WARNING),
+      (std::vector<std::string>{
+          "The lua table 'chain.next.next.next.next.next.next.next.next.next.next.next' of the savegame is "
+          "nested too deeply; its entries are not restored.",
+          "The lua table 'loop.loop' of the savegame refers back to a table that holds it; the entry is "
+          "not restored."}));
+  EXPECT_TRUE(Check("type(chain.next.next.next.next.next.next.next.next.next.next.next) == 'table'"));
+  EXPECT_TRUE(Check("loop.count == 3 and loop.loop == nil"));
+  EXPECT_TRUE(Check("first.shared == second.shared and second.shared.v == 1"));
 }
