@@ -294,7 +294,8 @@ public:
 
   // Hands the game data container over (shut-down deletes it after the
   // script state is closed); the destructor deletes it when it was kept.
-  TBrindlemarGame* ReleaseGameData();
+  // From then on the control has no game data.
+  virtual TBrindlemarGame* ReleaseGameData();
 
   const wxFileName& GetDataFileName() const { return fDataFileName; }
   // Where savegames go: the per-user game folder, else "Savegames" beside

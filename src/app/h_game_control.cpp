@@ -10,11 +10,7 @@
 
 THGameControl::~THGameControl()
 {
-  if (GetGameData() == nullptr)
-    return;
-  TBrindlemarObject game = GetGameData()->GetGameObject();
-  if (!game.IsInvalid())
-    game.RemoveEventHandler(this);
+  UnregisterFieldObserver();
 }
 
 void THGameControl::RegisterFieldObserver()
@@ -24,6 +20,21 @@ void THGameControl::RegisterFieldObserver()
   TBrindlemarObject game = GetGameData()->GetGameObject();
   if (!game.IsInvalid())
     game.AddEventHandler(this, CHANGE_KIND_FIELD);
+}
+
+void THGameControl::UnregisterFieldObserver()
+{
+  if (GetGameData() == nullptr)
+    return;
+  TBrindlemarObject game = GetGameData()->GetGameObject();
+  if (!game.IsInvalid())
+    game.RemoveEventHandler(this);
+}
+
+TBrindlemarGame* THGameControl::ReleaseGameData()
+{
+  UnregisterFieldObserver();
+  return TGameControl::ReleaseGameData();
 }
 
 void THGameControl::OnFieldChanged(int, int fieldId, TBrindlemarObject*)

@@ -15,11 +15,18 @@ class THGameControl : public TGameControl, public TEventHandlerInterface
 {
 public:
   THGameControl() = default;
-  // Removes the listener (when the game object is valid).
+  // Removes the listener.
   ~THGameControl() override;
 
   // Registers the listener on the game object (when it is valid).
   void RegisterFieldObserver();
+  // Removes the listener from the game object, if it is registered there.
+  void UnregisterFieldObserver();
+
+  // Removes the listener before the game data goes, so that no write to the
+  // game object after the hand-over (while the script state closes at
+  // shut-down, or while this control is destroyed) reaches this control.
+  TBrindlemarGame* ReleaseGameData() override;
 
   void OnFieldChanged(int kind, int fieldId, TBrindlemarObject* object) override;
 };

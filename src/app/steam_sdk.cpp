@@ -14,7 +14,13 @@ constexpr const char* USER_STATS_VERSION = "STEAMUSERSTATS_INTERFACE_VERSION010"
 
 } // namespace
 
-TSteamSDK::TSteamSDK(const wxString& folder)
+// The client library's objects are reached only through their tables; their
+// classes are the library's own, with run-time type information of their
+// own or none, which the undefined-behaviour sanitizer's dynamic-type check
+// cannot follow. The functions that call into them are left out of it.
+#define BRD_CALLS_CLIENT_LIBRARY __attribute__((no_sanitize("vptr")))
+
+BRD_CALLS_CLIENT_LIBRARY TSteamSDK::TSteamSDK(const wxString& folder)
 {
   const wxString libraryName = wxDynamicLibrary::CanonicalizeName(wxGetTranslation("steam_api"));
   wxFileName file(folder.empty() ? GetExecutableFolder() : folder, libraryName);
@@ -81,7 +87,7 @@ TSteamSDK::~TSteamSDK()
   fLibrary.reset();
 }
 
-int TSteamSDK::GetStat(const wxString& name)
+BRD_CALLS_CLIENT_LIBRARY int TSteamSDK::GetStat(const wxString& name)
 {
   int32_t value = 0;
   if (fUserStats == nullptr || !fUserStats->GetStat(name.utf8_str(), &value))
@@ -89,21 +95,21 @@ int TSteamSDK::GetStat(const wxString& name)
   return value;
 }
 
-bool TSteamSDK::SetStat(const wxString& name, int value)
+BRD_CALLS_CLIENT_LIBRARY bool TSteamSDK::SetStat(const wxString& name, int value)
 {
   if (fUserStats == nullptr || !fUserStats->SetStat(name.utf8_str(), int32_t(value)))
     return false;
   return fUserStats->StoreStats();
 }
 
-bool TSteamSDK::ResetAllStats(bool achievementsToo)
+BRD_CALLS_CLIENT_LIBRARY bool TSteamSDK::ResetAllStats(bool achievementsToo)
 {
   if (fUserStats == nullptr || !fUserStats->ResetAllStats(achievementsToo))
     return false;
   return fUserStats->StoreStats();
 }
 
-bool TSteamSDK::GetAchievement(const wxString& name)
+BRD_CALLS_CLIENT_LIBRARY bool TSteamSDK::GetAchievement(const wxString& name)
 {
   bool achieved = false;
   if (fUserStats == nullptr || !fUserStats->GetAchievement(name.utf8_str(), &achieved))
@@ -111,16 +117,18 @@ bool TSteamSDK::GetAchievement(const wxString& name)
   return achieved;
 }
 
-bool TSteamSDK::SetAchievement(const wxString& name)
+BRD_CALLS_CLIENT_LIBRARY bool TSteamSDK::SetAchievement(const wxString& name)
 {
   if (fUserStats == nullptr || !fUserStats->SetAchievement(name.utf8_str()))
     return false;
   return fUserStats->StoreStats();
 }
 
-bool TSteamSDK::ClearAchievement(const wxString& name)
+BRD_CALLS_CLIENT_LIBRARY bool TSteamSDK::ClearAchievement(const wxString& name)
 {
   if (fUserStats == nullptr || !fUserStats->ClearAchievement(name.utf8_str()))
     return false;
   return fUserStats->StoreStats();
 }
+
+#undef BRD_CALLS_CLIENT_LIBRARY

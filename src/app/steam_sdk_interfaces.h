@@ -1,13 +1,20 @@
 // The interfaces of the Steam client library that the player calls through
-// their virtual tables (TSteamSDK); kept apart so that a stand-in library
-// can implement them without the player's other dependencies.
+// their virtual tables (TSteamSDK), kept apart from the connection itself.
 #pragma once
 
 #include <cstdint>
 
-// The client library's interfaces as far as the player calls them, in the
-// order of their virtual tables; the entries the player does not call are
-// placeholders that keep the later ones in place.
+// The client library's interfaces as far as the player calls them. Each
+// class declares its virtual functions in the order of the published table,
+// up to the last one the player calls: this platform's C++ ABI gives the
+// virtual functions their slots in the order of their declaration, an
+// overload in the order of its own declarations too (GetStat for int32 at
+// slot 1 and for float at slot 2). The entries the player does not call
+// only keep the later ones in place; the client's own types are given as
+// the plain types of the same size (a user id and a call handle as 64-bit
+// ints).
+
+// The user-statistics interface "STEAMUSERSTATS_INTERFACE_VERSION010".
 class ISteamUserStats
 {
 public:
@@ -25,8 +32,6 @@ public:
   virtual int GetAchievementIcon(const char* name) = 0;
   virtual const char* GetAchievementDisplayAttribute(const char* name, const char* key) = 0;
   virtual bool IndicateAchievementProgress(const char* name, uint32_t current, uint32_t max) = 0;
-  virtual uint32_t GetNumAchievements() = 0;
-  virtual const char* GetAchievementName(uint32_t index) = 0;
   virtual uint64_t RequestUserStats(uint64_t user) = 0;
   virtual bool GetUserStat(uint64_t user, const char* name, int32_t* data) = 0;
   virtual bool GetUserStat(uint64_t user, const char* name, float* data) = 0;
@@ -39,6 +44,7 @@ protected:
   ~ISteamUserStats() = default;
 };
 
+// The client interface that SteamClient returns.
 class ISteamClient
 {
 public:

@@ -195,35 +195,49 @@ const TLuaConstant LUA_CONSTANTS[] = {
 // frame ("mainLoop", the hooks of one text): while the next call names the
 // same existing data object, that userdata is passed again instead of a new
 // one, which spares a userdata and its handle per call and the garbage
-// collection of both. Scripts cannot change an object userdata, so the only
-// difference is that the argument of two such calls is the same Lua value.
+// collection of both; the argument of two such calls is then the same Lua
+// value. A script can reach the type's __gc through the metatable and
+// collect the value by hand, which deletes its handle and empties its block:
+// the cache keeps only the block (which the registry keeps alive) and reads
+// the handle from it anew on every call, so an emptied block makes a new
+// userdata, and a registry entry that no longer holds that block is never
+// read through.
 struct TEventObjectCache
 {
   int reference = LUA_NOREF;
-  // The handle inside the cached userdata; the registry keeps it alive.
-  const TBrindlemarObject* handle = nullptr;
+  // The block of the cached userdata: the pointer to its handle.
+  TBrindlemarObject* const* block = nullptr;
 };
 TEventObjectCache gEventObject;
 
+// Pushes the cached userdata when it still holds a handle of the object.
+bool PushCachedEventObject(lua_State* state, const TBrindlemarObject& object)
+{
+  if (gEventObject.block == nullptr || object.IsInvalid())
+    return false;
+  lua_rawgeti(state, LUA_REGISTRYINDEX, gEventObject.reference);
+  if (lua_touserdata(state, -1) == gEventObject.block)
+  {
+    const TBrindlemarObject* held = *gEventObject.block;
+    if (held != nullptr && !held->IsInvalid() && held->GetId() == object.GetId())
+      return true;
+  }
+  lua_pop(state, 1);
+  return false;
+}
+
 void PushEventObject(lua_State* state, const TBrindlemarObject& object)
 {
-  const TBrindlemarObject* cached = gEventObject.handle;
-  if (cached != nullptr && !cached->IsInvalid() && !object.IsInvalid() && cached->GetId() == object.GetId())
-  {
-    lua_rawgeti(state, LUA_REGISTRYINDEX, gEventObject.reference);
+  if (PushCachedEventObject(state, object))
     return;
-  }
   PushLuaObject(state, object);
   luaL_unref(state, LUA_REGISTRYINDEX, gEventObject.reference);
-  gEventObject.handle = nullptr;
+  gEventObject = TEventObjectCache();
   if (object.IsInvalid())
-  {
-    gEventObject.reference = LUA_NOREF;
     return;
-  }
   lua_pushvalue(state, -1);
   gEventObject.reference = luaL_ref(state, LUA_REGISTRYINDEX);
-  gEventObject.handle = CheckLuaObject(state, -1);
+  gEventObject.block = static_cast<TBrindlemarObject* const*>(lua_touserdata(state, -1));
 }
 
 wxString LuaMessage(lua_State* state)

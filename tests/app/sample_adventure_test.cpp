@@ -9,6 +9,7 @@
 
 #include "data/brindlemar_game.h"
 #include "data/field_ids.h"
+#include "data/table_ids.h"
 #include "data/tt_condition.h"
 #include "game/character.h"
 #include "game/running_actions.h"

@@ -1,6 +1,7 @@
 // The Steam connection with the stand-in client library: no library, a
 // failing init, an inactive client, and the statistics calls with their
-// stores.
+// stores. The stand-in lays the client's tables out on its own, so a call
+// through a wrong slot shows as an unexpected call.
 #include "app/steam_sdk.h"
 
 #include "platform/log.h"
@@ -45,6 +46,12 @@ public:
     using TCount = int (*)();
     const auto count = reinterpret_cast<TCount>(dlsym(fHandle, name));
     return count != nullptr ? count() : -100;
+  }
+  std::string Text(const char* name) const
+  {
+    using TText = const char* (*)();
+    const auto text = reinterpret_cast<TText>(dlsym(fHandle, name));
+    return text != nullptr ? text() : "(not exported)";
   }
   bool IsOpen() const { return fHandle != nullptr; }
 
@@ -115,6 +122,8 @@ TEST(SteamSDK, FailedInitAndInactiveClientAreReported)
   SetLogLevel(DEFAULT_LOG_LEVEL);
 }
 
+// Every call goes to its own slot of the statistics interface: a slot out of
+// place lands on a function the player never calls, which answers false.
 TEST(SteamSDK, ChangesAreStoredOnlyAfterTheyWereMade)
 {
   TStandInCounters counters;
@@ -141,4 +150,5 @@ TEST(SteamSDK, ChangesAreStoredOnlyAfterTheyWereMade)
   EXPECT_TRUE(steam.ResetAllStats(true));
   EXPECT_FALSE(steam.GetAchievement("FIRST_STEP"));
   EXPECT_EQ(counters.Get("StandInStoreCount"), stores + 6);
+  EXPECT_EQ(counters.Text("StandInUnexpectedCall"), "");
 }

@@ -5,6 +5,8 @@
 #include "scripting/lua_host.h"
 
 #include "data/brindlemar_game.h"
+#include "data/field_ids.h"
+#include "data/table_ids.h"
 #include "platform/log.h"
 #include "platform/random.h"
 
@@ -281,6 +283,28 @@ TEST_F(LuaHost, EventHandlersAreCalledByName)
     EXPECT_EQ(lua_gettop(GetLuaState()), 0) << name;
   }
   EXPECT_EQ(Global("calls"), "2");
+}
+
+// A script may collect an event's argument by hand through its metatable;
+// the next event or hook for the same object still gets a working value.
+TEST_F(LuaHost, AnArgumentCollectedByHandIsNotHandedOnAgain)
+{
+  TBrindlemarGame game;
+  StartLuaHost(&game);
+  TBrindlemarObject hall;
+  game.CreateObject(hall, eScenes, game.GetGameObject(), GameScenes);
+  hall.SetName("Hall");
+  RunLuaString("seen = '' "
+               "function onEvent(object) seen = seen .. object:getName() .. ';' "
+               "  getmetatable(object).__gc(object) seen = seen .. tostring(object) .. ';' end "
+               "function onHook(object) seen = seen .. object:getName() .. ';' return true end");
+  TLogCapture log;
+  CallLuaEventHandler("onEvent", &hall);
+  CallLuaEventHandler("onEvent", &hall);
+  EXPECT_TRUE(CallLuaBoolHook("onHook", &hall));
+  EXPECT_EQ(Global("seen"), "Hall;---Empty---;Hall;---Empty---;Hall;");
+  EXPECT_TRUE(log.GetTexts(LOG_LEVEL_ERROR).empty()) << testing::PrintToString(log.GetTexts());
+  CloseLuaHost();
 }
 
 TEST_F(LuaHost, HooksGiveTheirResultOrLogWhyNot)
