@@ -95,6 +95,13 @@ int SetEntry(lua_State* state)
   return 0;
 }
 
+// The "_temporary_" entry of its one argument, a table.
+int GetTemporaryMark(lua_State* state)
+{
+  lua_getfield(state, 1, "_temporary_");
+  return 1;
+}
+
 // Lua's error message on top of the stack as text.
 wxString ErrorText(lua_State* state)
 {
@@ -288,7 +295,7 @@ int RestoreProtected(lua_State* state)
 void SaveLuaTable(lua_State* state, int index, const TBrindlemarObject& parent, TBrindlemar& game, int level,
                   const wxString& globalName)
 {
-  if (!lua_checkstack(state, 4))
+  if (!lua_checkstack(state, 6))
     return;
   const int table = AbsoluteIndex(state, index);
   const bool globals = table == LUA_GLOBALSINDEX;
@@ -316,8 +323,17 @@ void SaveLuaTable(lua_State* state, int index, const TBrindlemarObject& parent, 
     }
     if (saved && valueType == LUA_TTABLE)
     {
-      lua_getfield(state, -1, "_temporary_");
-      saved = lua_isnil(state, -1);
+      // The lookup goes through the table's __index, which may raise an
+      // error of its own: it runs protected, and such a table is left out.
+      lua_pushcfunction(state, GetTemporaryMark);
+      lua_pushvalue(state, -2);
+      if (lua_pcall(state, 1, 1, 0) != 0)
+      {
+        wxLogWarning("The lua table '%s' was not saved: %s", globals ? key : globalName, ErrorText(state));
+        saved = false;
+      }
+      else
+        saved = lua_isnil(state, -1);
       lua_pop(state, 1);
     }
     else if (saved)

@@ -6,7 +6,9 @@
 // Saved are keys that are strings or numbers (finite and within the int
 // range; a number key keeps its integer part) and values that are booleans,
 // numbers, strings or tables; a table holding a non-nil "_temporary_" entry
-// is left out. Tables are followed ten levels deep; deeper content is lost
+// is left out, and so is one whose lookup of that entry raises a Lua error
+// (through its metatable), with the warning "The lua table '%s' was not
+// saved: %s". Tables are followed ten levels deep; deeper content is lost
 // with the warning "The whole lua table '%s' was not saved because there
 // are more than 10 nested levels. ..." naming the global. Numbers are
 // written and read in the "C" locale.

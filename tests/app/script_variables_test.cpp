@@ -126,6 +126,24 @@ TEST_F(ScriptVariables, StartupGlobalsTemporaryTablesAndOtherTypesAreLeftOut)
   EXPECT_EQ(entries.size(), 1u);
 }
 
+TEST_F(ScriptVariables, ATableWhoseLookupFailsIsLeftOutWithAWarning)
+{
+  // A save outside any script: the error of the table's __index must not
+  // escape (it would end the player).
+  RunLuaString("strict = setmetatable({}, {__index = function() error('no such entry') end})\n"
+               "other = {value = 3}");
+  TLogCapture log;
+  SaveLuaGlobals(fGame);
+  const std::vector<std::string> names = RowNames();
+  EXPECT_EQ(std::count(names.begin(), names.end(), "strict"), 0);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "other"), 1);
+  const std::vector<std::string> warnings = log.GetTexts(LOG_LEVEL_WARNING);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].rfind("The lua table 'strict' was not saved: ", 0), 0u) << warnings[0];
+  EXPECT_NE(warnings[0].find("no such entry"), std::string::npos) << warnings[0];
+  EXPECT_EQ(lua_gettop(GetLuaState()), 0);
+}
+
 TEST_F(ScriptVariables, TablesAreFollowedTenLevelsDeep)
 {
   // eleven nested tables; the tenth holds the eleventh.
