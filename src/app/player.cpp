@@ -245,6 +245,14 @@ bool InitPlayer(TWindowSize& windowSize, TWindowSize& gameSize, int argc, char**
   state.viewport = {0, 0, gameSize.width, gameSize.height};
   if (settings.resolutionMode != RESOLUTION_EXPLICIT)
     windowSize = gameSize;
+  else if (settings.windowSize.width < 1 || settings.windowSize.height < 1)
+  {
+    // SDL would take a size of 0 for the desktop's and open a window the
+    // game cannot show itself in.
+    wxLogWarning("The window size '%s' cannot be used. The game's size (%dx%d) is used instead.",
+                 settings.windowSizeText, gameSize.width, gameSize.height);
+    windowSize = gameSize;
+  }
   else
     windowSize = settings.windowSize;
   state.longPressTime = game.GetInt(GameLongPressTime);

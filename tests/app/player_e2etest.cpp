@@ -372,6 +372,17 @@ TEST_F(Player, TheWindowHasTheDecidedSizeForEachResolutionMode)
       {"1920x1080x24", {}, 1920, 1080, ""},
       {"1280x1024x24", {"-r", "desktop"}, 1280, 1024, ""},
       {"1920x1080x24", {"-r", "game"}, 640, 480, ""},
+      // A size the window cannot take: the game's own size.
+      {"1280x1024x24",
+       {"-w", "-r", "0x0"},
+       640,
+       480,
+       "Warning: The window size '0x0' cannot be used. The game's size (640x480) is used instead."},
+      {"1280x1024x24",
+       {"-r", "800x00"},
+       640,
+       480,
+       "Warning: The window size '800x00' cannot be used. The game's size (640x480) is used instead."},
   };
   SkipIntro();
   for (const TCase& c : cases)
