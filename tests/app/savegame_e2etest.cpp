@@ -1,10 +1,11 @@
 // The savegame option of the command line: the built brdplayer runs on the
 // packed sample game in an X server of its own with -s 0; a savegame00.dat
-// written by the player's own save code is restored, a missing one leaves
-// the game to start from its beginning with a warning.
+// written by the player's own save code is restored, a missing or damaged
+// one leaves the game to start from its beginning with a warning.
 #include "app/h_game_control.h"
 #include "app/m_savegame.h"
 #include "data/brindlemar_game.h"
+#include "files/memory_buffer.h"
 #include "files/xml_writer.h"
 #include "graphics/picture_io.h"
 #include "support/app/sample_game_copy.h"
@@ -19,6 +20,8 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
+#include <regex>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -113,6 +116,33 @@ protected:
     return false;
   }
 
+  // Writes savegame00.dat of the sample game with the save code in this
+  // process, from the game's start; the damage, when given, changes the
+  // game state's document before it goes into the file.
+  void WriteSampleSavegame(const std::function<void(TMemoryBuffer&)>& damage = nullptr)
+  {
+    TRecordingGraphics graphics;
+    TPictureIO screen;
+    screen.Load(wxFileName(wxString::FromUTF8(SourcePath("games/sample/pictures/hall.png"))),
+                LOAD_MODE_PIXELS_ONLY);
+    graphics.SetScreenPicture(&screen);
+    TSampleGameCopy game;
+    THGameControl control;
+    TSampleScripting scripting;
+    ASSERT_TRUE(game.Load(control));
+    control.SetSavegameFolder(wxString::FromUTF8(GameFolder() + "/Savegames"));
+    control.EnterStartScene();
+    control.PrepareSaveData();
+    TXMLStringWriter writer;
+    writer.SetFileName(wxFileName("bmt_savedata.xml"));
+    ASSERT_TRUE(control.GetGameData()->WriteSaveGame(writer));
+    if (damage)
+      damage(writer.GetBuffer());
+    TMSavegame slot(false, 0, 160, 120);
+    ASSERT_TRUE(slot.WriteFile(writer));
+    graphics.SetScreenPicture(nullptr);
+  }
+
   static TTempDir* packed;
   TTempDir fHome;
   pid_t fPlayer = -1;
@@ -136,26 +166,7 @@ TEST_F(SavegameOption, TheSavegameIsRestored)
 {
   // savegame00.dat of the sample game, written by the save code in this
   // process from the game's start.
-  {
-    TRecordingGraphics graphics;
-    TPictureIO screen;
-    screen.Load(wxFileName(wxString::FromUTF8(SourcePath("games/sample/pictures/hall.png"))),
-                LOAD_MODE_PIXELS_ONLY);
-    graphics.SetScreenPicture(&screen);
-    TSampleGameCopy game;
-    THGameControl control;
-    TSampleScripting scripting;
-    ASSERT_TRUE(game.Load(control));
-    control.SetSavegameFolder(wxString::FromUTF8(GameFolder() + "/Savegames"));
-    control.EnterStartScene();
-    control.PrepareSaveData();
-    TXMLStringWriter writer;
-    writer.SetFileName(wxFileName("bmt_savedata.xml"));
-    ASSERT_TRUE(control.GetGameData()->WriteSaveGame(writer));
-    TMSavegame slot(false, 0, 160, 120);
-    ASSERT_TRUE(slot.WriteFile(writer));
-    graphics.SetScreenPicture(nullptr);
-  }
+  ASSERT_NO_FATAL_FAILURE(WriteSampleSavegame());
   TXServer server;
   ASSERT_FALSE(server.Display().empty());
   Start(server);
@@ -165,5 +176,31 @@ TEST_F(SavegameOption, TheSavegameIsRestored)
   // The savegame's document was read after the game had loaded.
   const size_t loaded = log.find("Time needed for loading game: ");
   EXPECT_NE(log.find("Serialization finished", loaded), std::string::npos) << log;
+  EXPECT_TRUE(Stop());
+}
+
+// A savegame whose document was damaged: a byte that is no UTF-8 in the
+// game object's tag. The parser library's report is logged with its text,
+// and the game starts from its beginning.
+TEST_F(SavegameOption, ADamagedSavegameIsReportedWithTheParsersMessage)
+{
+  const auto damage = [](TMemoryBuffer& document)
+  {
+    const std::string text(reinterpret_cast<const char*>(document.GetData()), document.GetLength());
+    const size_t tag = text.find("<T116 ");
+    ASSERT_NE(tag, std::string::npos);
+    document.GetData()[tag + 5] = 0xff;
+  };
+  ASSERT_NO_FATAL_FAILURE(WriteSampleSavegame(damage));
+  TXServer server;
+  ASSERT_FALSE(server.Display().empty());
+  Start(server);
+  ASSERT_TRUE(WaitUntilRunning()) << ReadFileBytes(fHome.File("out"));
+  const std::string log = Log();
+  EXPECT_NE(log.find(kWarning), std::string::npos) << log;
+  EXPECT_TRUE(std::regex_search(
+      log, std::regex(": Error: XML parser: line [0-9]+, column [0-9]+: Couldn't find end of Start Tag "
+                      "T116\\\\377T12\n")))
+      << log;
   EXPECT_TRUE(Stop());
 }
