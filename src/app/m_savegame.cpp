@@ -221,6 +221,11 @@ bool TMSavegame::WriteFile(TBufferedProjectFileWriter& writer, const TPictureMEM
   if (!written)
   {
     wxLogWarning("SaveGame: Write to disk failed");
+    if (const int error = container.GetSystemError(); error != 0)
+      wxLogWarning("SaveGame: Could not write the file '%s': %s", target.GetFullPath(),
+                   wxSysErrorMsgStr(static_cast<unsigned long>(error)));
+    else
+      wxLogWarning("SaveGame: Could not write the file '%s'", target.GetFullPath());
     return false;
   }
   previous.ReleaseInBackground();

@@ -51,8 +51,9 @@ public:
   // (scrambled with the savegame password) and, unless this is a bookmark,
   // the thumbnail as entry 1. The file is composed beside the target and
   // replaces it only when complete, so a failed or interrupted save keeps
-  // the previous file. Logs "SaveGame: Saving snapshot failed" or
-  // "SaveGame: Write to disk failed" (warnings) and returns false.
+  // the previous file. Logs "SaveGame: Saving snapshot failed", or
+  // "SaveGame: Write to disk failed" followed by a line naming the file and
+  // the system's reason (warnings), and returns false.
   bool WriteFile(TBufferedProjectFileWriter& writer);
   // The same with the thumbnail taken from the picture (null: none).
   bool WriteFile(TBufferedProjectFileWriter& writer, const TPictureMEM* screen);

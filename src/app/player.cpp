@@ -38,13 +38,17 @@ constexpr const char* kBuildDate = "Sep 23 2012";
 constexpr int kBuild = 1150;
 constexpr int kBuildNumber = 2;
 
-// Opens the log file of the name (appending); the target writes to stderr
-// while no file is open.
+// Opens the log file of the name, emptied; the target writes to stderr
+// while no file is open, and a file that cannot be opened is reported with
+// the system's reason.
 void OpenLogFile(TPlayerState& state)
 {
   if (state.logFile == nullptr)
     state.logFile = new TLogFile();
-  state.logFile->Open(state.logFileName);
+  if (!state.logFile->Open(state.logFileName))
+    wxLogWarning("The log file '%s' could not be opened: %s. Messages go to the standard error stream.",
+                 state.logFileName,
+                 wxSysErrorMsgStr(static_cast<unsigned long>(state.logFile->GetOpenError())));
 }
 
 TStopwatch gMenuPauseStopwatch;
@@ -204,6 +208,10 @@ bool InitPlayer(TWindowSize& windowSize, TWindowSize& gameSize, int argc, char**
   }
   SetCrashLogDescriptor(state.logFile->GetDescriptor());
   state.logChain = new wxLogChain(state.logFile);
+  // Without its file the target writes to stderr itself: the terminal's
+  // target must not get each line as well.
+  if (!state.logFile->IsOpen())
+    state.logChain->PassMessages(false);
 
   wxLogMessage("Vellmarch (1.0): %s (Build date: %s, Build %d, BuildNr %d)", kVersion, kBuildDate, kBuild,
                kBuildNumber);
@@ -245,6 +253,14 @@ bool InitPlayer(TWindowSize& windowSize, TWindowSize& gameSize, int argc, char**
   state.viewport = {0, 0, gameSize.width, gameSize.height};
   if (settings.resolutionMode != RESOLUTION_EXPLICIT)
     windowSize = gameSize;
+  else if (settings.windowSize.width < 1 || settings.windowSize.height < 1)
+  {
+    // SDL would take a size of 0 for the desktop's and open a window the
+    // game cannot show itself in.
+    wxLogWarning("The window size '%s' cannot be used. The game's size (%dx%d) is used instead.",
+                 settings.windowSizeText, gameSize.width, gameSize.height);
+    windowSize = gameSize;
+  }
   else
     windowSize = settings.windowSize;
   state.longPressTime = game.GetInt(GameLongPressTime);

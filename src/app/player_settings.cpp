@@ -71,15 +71,16 @@ bool FindNamedValue(const wxString& text, std::initializer_list<TNamedValue> tab
 }
 
 // "Desktop", "Game", "Auto" or an explicit size.
-bool ParseResolution(const wxString& text, int& mode, TWindowSize& size)
+bool ParseResolution(const wxString& text, TPlayerSettings& settings)
 {
   if (FindNamedValue(text,
                      {{"Desktop", RESOLUTION_DESKTOP}, {"Game", RESOLUTION_GAME}, {"Auto", RESOLUTION_AUTO}},
-                     mode))
+                     settings.resolutionMode))
     return true;
-  if (!ParseWindowSize(text, size))
+  if (!ParseWindowSize(text, settings.windowSize))
     return false;
-  mode = RESOLUTION_EXPLICIT;
+  settings.resolutionMode = RESOLUTION_EXPLICIT;
+  settings.windowSizeText = text;
   return true;
 }
 
@@ -253,7 +254,7 @@ bool ParseCommandLine(int argc, char** argv, TPlayerSettings& settings)
   if (parser.Found("r", &value))
   {
     parsed.resolutionMarked = true;
-    if (!ParseResolution(value, parsed.resolutionMode, parsed.windowSize))
+    if (!ParseResolution(value, parsed))
       wxLogWarning("Invalid value for command line parameter 'resolution'.");
   }
   if (parser.Found("utw", &value))
@@ -358,7 +359,7 @@ bool ReadConfigFile(const wxString& folder, TPlayerSettings& settings)
     }
     else if (key.IsSameAs("Resolution", false))
     {
-      if (!settings.resolutionMarked && !ParseResolution(value, settings.resolutionMode, settings.windowSize))
+      if (!settings.resolutionMarked && !ParseResolution(value, settings))
         wxLogWarning("Invalid value for parameter Resolution in config file.");
     }
     else if (key.IsSameAs("UseTextureCompression", false))

@@ -47,6 +47,8 @@ struct TPlayerSettings
   bool videosDisabled = false;
   int resolutionMode = RESOLUTION_AUTO;
   TWindowSize windowSize;
+  // The explicit size as it was written, for messages about it.
+  wxString windowSizeText;
   bool useTextureForWidescreen = true;
   bool useTextureCompression = false;
   // 0 low, 1 medium, 2 high.

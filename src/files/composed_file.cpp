@@ -281,6 +281,7 @@ bool TComposedFile::Compose(const wxFileName& path, const wxString& password, bo
   if (fKind != CONTAINER_SAVEGAME)
     target.SetExt(GetContainerExtension(fKind, fPartNumber));
   const wxString targetPath = target.GetFullPath();
+  fSystemError = 0;
   if (fEntries.size() > kMaxEntries)
   {
     wxLogError("Failed to write composed file '%s': %d entries are more than %d.", targetPath,
@@ -296,6 +297,14 @@ bool TComposedFile::Compose(const wxFileName& path, const wxString& password, bo
   }
 
   TFile output;
+  // However Compose ends, the reason the system gave for a failure stays
+  // for the caller.
+  struct TKeepSystemError
+  {
+    const TFile& file;
+    int& error;
+    ~TKeepSystemError() { error = file.GetSystemError(); }
+  } keepSystemError{output, fSystemError};
   if (!output.CreateReplacement(target))
     return false;
 

@@ -99,6 +99,9 @@ public:
   // rename: a killed process still leaves the old or the new file whole,
   // only a crash of the system may lose the new one.
   bool Compose(const wxFileName& path, const wxString& password, bool sync = true);
+  // The system's error number of the create or commit that made the last
+  // Compose fail; 0 after a success or a failure of another kind.
+  int GetSystemError() const { return fSystemError; }
 
   const wxFileName& GetPath() const { return fPath; }
   const wxString& GetPassword() const { return fPassword; }
@@ -116,4 +119,5 @@ private:
   int fPartNumber;
   int fKind;
   wxString fPassword;
+  int fSystemError = 0;
 };

@@ -7,6 +7,7 @@
 #include <wx/log.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <memory>
 #include <new>
@@ -51,6 +52,7 @@ TFile::TFile()
   , fStreamOffset(-1)
   , fReadFailed(false)
   , fWriteFailed(false)
+  , fSystemError(0)
   , fPendingCommit(false)
 {
 }
@@ -63,7 +65,11 @@ TFile::~TFile()
 bool TFile::Attach(std::FILE* stream, const wxFileName& path, int mode)
 {
   if (stream == nullptr)
+  {
+    fSystemError = errno;
     return false;
+  }
+  fSystemError = 0;
   fStream.Attach(stream, path.GetFullPath());
   fPath = path;
   fMode = mode;
@@ -156,6 +162,8 @@ bool TFile::Commit(bool sync)
   if (fMode != MODE_WRITE)
     return false;
   const bool closed = FlushAndClose(fStream.Detach(), sync);
+  if (!closed)
+    fSystemError = errno;
   bool ok = closed && !fWriteFailed;
   if (fPendingCommit)
   {
@@ -165,7 +173,11 @@ bool TFile::Commit(bool sync)
     // before a rename over an existing file keeps one of the two whole even
     // through a system crash.
     if (ok && !fTempPath.empty())
+    {
       ok = ReplaceFile(fTempPath, fPath.GetFullPath());
+      if (!ok)
+        fSystemError = errno;
+    }
     if (!ok)
       RemoveFile(written);
   }

@@ -115,6 +115,10 @@ public:
   int32_t WriteBuffer(const TMemoryBuffer& buffer, bool keepPosition);
   // True when a write since Create failed.
   bool HasWriteFailed() const { return fWriteFailed; }
+  // The system's error number of the last open, create or commit that
+  // failed; 0 when none failed since the file was opened. (A failed write
+  // or seek is logged with its reason where it happens.)
+  int GetSystemError() const { return fSystemError; }
 
   // Writes a memory buffer as container entry data: with flag 1 compressed
   // in place, with flag 2 then scrambled in place (the caller's buffer keeps
@@ -155,6 +159,7 @@ private:
   long long fStreamOffset; // where the stream stands; -1 unknown
   bool fReadFailed;
   bool fWriteFailed;
+  int fSystemError;
   bool fPendingCommit; // Close without Commit removes the new file
   wxString fTempPath;  // for a replacement: the file being written
 };

@@ -1,9 +1,6 @@
 #include "mmedialib/sfml_sound_item.h"
 
-#include "files/composed_file_ref.h"
 #include "files/data_file.h"
-
-#include <wx/filename.h>
 
 TSFMLSoundItem::~TSFMLSoundItem()
 {
@@ -17,36 +14,29 @@ TSFMLSoundItem::~TSFMLSoundItem()
   fData.Free();
 }
 
-TSFMLSoundItem::TLoadResult TSFMLSoundItem::Load(const wxString& path, int soundKind)
+bool TSFMLSoundItem::Load(const wxString& path, int soundKind)
 {
   LoadMemoryFile(fData, path);
   if (!fData.HasData() || fData.GetSize() <= 0)
-  {
-    // The reader names a plain file it cannot open; everything else is
-    // left to the caller's message.
-    TComposedFileRef reference;
-    if (!fData.HasData() && !ParseVirtualFileName(path, reference) && !wxFileName::IsFileReadable(path))
-      return eNotOpened;
-    return eNotDecoded;
-  }
+    return false;
   if (soundKind != 0)
   {
     fBuffer = std::make_unique<sf::SoundBuffer>();
     if (!fBuffer->loadFromMemory(fData.GetData(), size_t(fData.GetSize())))
     {
       fBuffer.reset();
-      return eNotDecoded;
+      return false;
     }
     fSound = std::make_unique<sf::Sound>(*fBuffer);
-    return eLoaded;
+    return true;
   }
   fMusic = std::make_unique<sf::Music>();
   if (!fMusic->openFromMemory(fData.GetData(), size_t(fData.GetSize())))
   {
     fMusic.reset();
-    return eNotDecoded;
+    return false;
   }
-  return eLoaded;
+  return true;
 }
 
 sf::SoundSource* TSFMLSoundItem::GetSource() const

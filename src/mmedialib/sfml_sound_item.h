@@ -20,20 +20,11 @@ public:
   // Stops the sources before the buffer and the file data they read go.
   ~TSFMLSoundItem() override;
 
-  enum TLoadResult
-  {
-    eLoaded,
-    // A plain file that could not be opened; reading it logged why.
-    eNotOpened,
-    // No bytes from a container entry, an empty file, or a format that
-    // cannot be decoded.
-    eNotDecoded,
-  };
   // Reads the file (a virtual name opens a container entry) and decodes it:
-  // a music for kind 0, a sound effect otherwise. The item has no source
-  // unless the result is eLoaded. Logs nothing itself beyond what reading
-  // the file logs.
-  TLoadResult Load(const wxString& path, int soundKind);
+  // a music for kind 0, a sound effect otherwise. False, and no source, for
+  // a file that cannot be read, an empty file or a format that cannot be
+  // decoded. Logs nothing itself beyond what reading the file logs.
+  bool Load(const wxString& path, int soundKind);
   bool HasSource() const { return fSound || fMusic; }
 
   void SetLoop(bool loop);

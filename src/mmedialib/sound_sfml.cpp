@@ -75,19 +75,14 @@ bool TSoundSFML::LoadAndPlay(const wxString& path, int volume, int balance, bool
   item->name = name;
   item->kind = kind;
 
-  if (created)
-    switch (created->Load(path, kind))
-    {
-    case TSFMLSoundItem::eLoaded:
-      break;
-    case TSFMLSoundItem::eNotOpened:
-      // Reading the file has named it as missing: the format is not to blame.
-      return false;
-    case TSFMLSoundItem::eNotDecoded:
-      wxLogError("Failed to open soundfile '%s'. Audio format is probably not supported or file is corrupt.",
-                 name);
-      return false;
-    }
+  // A file that cannot be read has been named by the reader already; the
+  // sound system reports every sound it cannot play all the same.
+  if (created && !created->Load(path, kind))
+  {
+    wxLogError("Failed to open soundfile '%s'. Audio format is probably not supported or file is corrupt.",
+               name);
+    return false;
+  }
   if (!item->HasSource())
     return false;
 

@@ -1,5 +1,10 @@
 #include "platform/log_file.h"
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 std::string FormatLogFileLine(int level, const wxString& text, std::time_t when)
 {
   std::tm local{};
@@ -24,8 +29,22 @@ bool TLogFile::Open(const wxString& path)
 {
   Close();
   fPath = path;
-  fFile = std::fopen(path.utf8_str().data(), "a");
-  return fFile != nullptr;
+  fOpenError = 0;
+  const int descriptor =
+      ::open(path.utf8_str().data(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0666);
+  if (descriptor < 0)
+  {
+    fOpenError = errno;
+    return false;
+  }
+  fFile = ::fdopen(descriptor, "a");
+  if (fFile == nullptr)
+  {
+    fOpenError = errno;
+    ::close(descriptor);
+    return false;
+  }
+  return true;
 }
 
 void TLogFile::Close()

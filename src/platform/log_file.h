@@ -1,6 +1,6 @@
-// The player's log file ("messages.log"): a log target that appends every
+// The player's log file ("messages.log"): a log target that writes every
 // record as one line and flushes it at once, so that the file holds
-// everything up to a crash. The crash-dump handler writes its own lines in
+// everything of the run up to a crash. The crash-dump handler writes its own lines in
 // the same form (platform/crash_dump.h).
 #pragma once
 
@@ -24,11 +24,17 @@ public:
   TLogFile(const TLogFile&) = delete;
   TLogFile& operator=(const TLogFile&) = delete;
 
-  // Opens the file for appending (created when missing, mode 0644 less the
-  // umask); false when it cannot be opened. An open file is closed first.
+  // Opens the file for writing: created when missing (mode 0666 less the
+  // umask), emptied when it exists. Every line is appended at the file's
+  // end, so a file that someone else empties meanwhile goes on from its
+  // start. False when it cannot be opened (GetOpenError tells why). An open
+  // file is closed first.
   bool Open(const wxString& path);
   void Close();
   bool IsOpen() const { return fFile != nullptr; }
+  // The system's error number of the last Open that failed; 0 after one
+  // that succeeded.
+  int GetOpenError() const { return fOpenError; }
   // The open file's descriptor, -1 when none is open.
   int GetDescriptor() const;
   const wxString& GetPath() const { return fPath; }
@@ -40,4 +46,5 @@ protected:
 private:
   std::FILE* fFile = nullptr;
   wxString fPath;
+  int fOpenError = 0;
 };

@@ -9,13 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <map>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -163,8 +166,12 @@ protected:
   {
     return StartWith({{"DISPLAY", server.Display()}}, std::move(args));
   }
-  // The same with further environment variables.
-  pid_t StartWith(const std::map<std::string, std::string>& variables, std::vector<std::string> args)
+  // The same with further environment variables. With boundByPermissions
+  // the player keeps to the files' permissions even where the tests run as
+  // the superuser (its power to override them is dropped), so that a folder
+  // without write permission is read-only for it.
+  pid_t StartWith(const std::map<std::string, std::string>& variables, std::vector<std::string> args,
+                  bool boundByPermissions = false)
   {
     if (!fFoldersMade)
     {
@@ -172,6 +179,8 @@ protected:
       fFoldersMade = true;
     }
     args.insert(args.begin(), BinaryPath("brdplayer"));
+    if (boundByPermissions && geteuid() == 0)
+      args.insert(args.begin(), {"/usr/bin/setpriv", "--bounding-set=-dac_override,-dac_read_search", "--"});
     const int run = fRuns++;
     std::map<std::string, std::string> environment{{"HOME", fHome.Path()},
                                                    {"XDG_DATA_HOME", fHome.Path() + "/data"},
@@ -208,6 +217,22 @@ protected:
     return false;
   }
 
+  // Whether StartWith can make a folder read-only for the player.
+  static bool PermissionsCanBind() { return geteuid() != 0 || access("/usr/bin/setpriv", X_OK) == 0; }
+
+  // Waits until the file holds the text.
+  static bool WaitForText(const std::string& path, const std::string& text)
+  {
+    const auto end = std::chrono::steady_clock::now() + kTimeout;
+    while (std::chrono::steady_clock::now() < end)
+    {
+      if (ReadFileBytes(path).find(text) != std::string::npos)
+        return true;
+      std::this_thread::sleep_for(50ms);
+    }
+    return false;
+  }
+
   static TTempDir* packed;
   TTempDir fHome;
   bool fFoldersMade = false;
@@ -218,6 +243,20 @@ protected:
 TTempDir* Player::packed = nullptr;
 
 } // namespace
+
+// How often the text occurs in the text.
+size_t Occurrences(const std::string& text, const std::string& part)
+{
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+    ++count;
+  return count;
+}
+
+size_t Lines(const std::string& text)
+{
+  return size_t(std::count(text.begin(), text.end(), '\n'));
+}
 
 // The message names the file that was looked for: a relative path is
 // looked up in the player's folder.
@@ -372,6 +411,17 @@ TEST_F(Player, TheWindowHasTheDecidedSizeForEachResolutionMode)
       {"1920x1080x24", {}, 1920, 1080, ""},
       {"1280x1024x24", {"-r", "desktop"}, 1280, 1024, ""},
       {"1920x1080x24", {"-r", "game"}, 640, 480, ""},
+      // A size the window cannot take: the game's own size.
+      {"1280x1024x24",
+       {"-w", "-r", "0x0"},
+       640,
+       480,
+       "Warning: The window size '0x0' cannot be used. The game's size (640x480) is used instead."},
+      {"1280x1024x24",
+       {"-r", "800x00"},
+       640,
+       480,
+       "Warning: The window size '800x00' cannot be used. The game's size (640x480) is used instead."},
   };
   SkipIntro();
   for (const TCase& c : cases)
@@ -592,4 +642,151 @@ TEST_F(Player, TheGamesCursorFollowsTheMouseWithItsActiveLookOverTheDoor)
 
   kill(player, SIGTERM);
   EXPECT_TRUE(Wait(player).Exited(0));
+}
+
+// A machine without a sound card: ALSA's default device names a card that
+// is not there, and both the sound system and the movie player's audio go
+// through ALSA. The intro movie plays without its sound, the game runs
+// silently; the terminal and the log hold the movie's error and the sound
+// system's warning, and nothing of the audio libraries.
+TEST_F(Player, WithoutASoundDeviceTheTerminalAndTheLogHoldTwoLines)
+{
+  TXServer server("1280x1024x24");
+  const std::string alsaConfig = fHome.File("no-card.conf");
+  WriteFileBytes(alsaConfig, "pcm.!default {\n"
+                             "  type hw\n"
+                             "  card {\n"
+                             "    @func card_inum\n"
+                             "    card 7\n"
+                             "  }\n"
+                             "}\n");
+  const pid_t player = StartWith({{"DISPLAY", server.Display()},
+                                  {"ALSA_CONFIG_PATH", alsaConfig},
+                                  {"ALSOFT_DRIVERS", "alsa"},
+                                  {"SDL_AUDIODRIVER", "alsa"}},
+                                 {"-w", Game()});
+  const std::string logFile = GameFolder() + "/messages.log";
+  const std::string noDevice = ": Warning: No sound device could be opened. The game runs without sound.\n";
+  const std::string movie = ": Error: SDL_OpenAudio: ";
+  // The sound system opens the device with the first sound after the intro.
+  ASSERT_TRUE(WaitForText(logFile, noDevice)) << ReadFileBytes(logFile) << Stderr(0);
+  kill(player, SIGTERM);
+  EXPECT_TRUE(Wait(player).Exited(0));
+
+  const std::string log = ReadFileBytes(logFile);
+  const std::string terminal = ReadFileBytes(fHome.File("out0")) + Stderr(0);
+  for (const std::string* text : {&log, &terminal})
+  {
+    EXPECT_EQ(Lines(*text), 2u) << *text;
+    EXPECT_EQ(Occurrences(*text, movie), 1u) << *text;
+    EXPECT_EQ(Occurrences(*text, noDevice), 1u) << *text;
+  }
+}
+
+// "messages.log" in a folder the player may not write to, or a log file
+// named on the command line in a folder that does not exist: one warning
+// names the file and the reason, and every line reaches the terminal once.
+TEST_F(Player, ALogFileThatCannotBeOpenedLeavesEachLineOnceOnTheTerminal)
+{
+  if (!PermissionsCanBind())
+    BRD_SKIP_TEST("setpriv is not installed");
+  TXServer server("1280x1024x24");
+  SkipIntro();
+  const struct
+  {
+    std::vector<std::string> options;
+    std::string file;
+    std::string reason;
+  } cases[] = {
+      {{}, GameFolder() + "/messages.log", "Permission denied"},
+      {{"-lf", fHome.File("missing/player.log")},
+       fHome.File("missing/player.log"),
+       "No such file or directory"},
+  };
+  chmod(GameFolder().c_str(), 0555);
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.file);
+    const int run = fRuns;
+    std::vector<std::string> args{"-w", "-ll", "info"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back(Game());
+    const pid_t player = StartWith({{"DISPLAY", server.Display()}}, args, true);
+    const std::string err = fHome.File("err" + std::to_string(run));
+    ASSERT_TRUE(WaitForText(err, ": Time needed for loading game: ")) << Stderr(run);
+    kill(player, SIGTERM);
+    EXPECT_TRUE(Wait(player).Exited(0));
+
+    const std::string terminal = Stderr(run);
+    EXPECT_EQ(Occurrences(terminal, ": Warning: The log file '" + c.file + "' could not be opened: " +
+                                        c.reason + ". Messages go to the standard error stream.\n"),
+              1u)
+        << terminal;
+    EXPECT_EQ(
+        Occurrences(terminal, ": Vellmarch (1.0): 3.7.1 (Build date: Sep 23 2012, Build 1150, BuildNr 2)\n"),
+        1u)
+        << terminal;
+    EXPECT_EQ(Occurrences(terminal, ": Time needed for loading game: "), 1u) << terminal;
+    EXPECT_FALSE(std::filesystem::exists(c.file));
+  }
+  chmod(GameFolder().c_str(), 0755);
+}
+
+// A save into a savegame folder the player may not write to: the save's
+// warning and a second one naming the file and the system's reason.
+TEST_F(Player, ASaveIntoAReadOnlyFolderNamesTheFileAndTheReason)
+{
+  if (!RunShell("command -v xdotool >/dev/null"))
+    BRD_SKIP_TEST("xdotool is not installed");
+  if (!PermissionsCanBind())
+    BRD_SKIP_TEST("setpriv is not installed");
+  TXServer server("1280x1024x24");
+  SkipIntro();
+  const std::string savegames = GameFolder() + "/Savegames";
+  RunShell("mkdir -p " + ShellQuote(savegames));
+  chmod(savegames.c_str(), 0555);
+  const pid_t player = StartWith({{"DISPLAY", server.Display()}}, {"-w", "-ll", "info", Game()}, true);
+  TWindow window;
+  ASSERT_TRUE(WaitUntilLoaded(server, window)) << Stderr(0);
+
+  // Escape shows the menu; a click on its first savegame area saves there.
+  TRgbaImage menu;
+  ASSERT_TRUE(DecodePicture(SourcePath("games/sample/pictures/menu.png"), menu));
+  const std::string xdotool = "DISPLAY=" + server.Display() + " xdotool ";
+  const std::string shot = fHome.File("shot.png");
+  const auto menuShows = [&]
+  {
+    TRgbaImage screen;
+    if (!RunShell("DISPLAY=" + server.Display() + " import -window " + window.id + " " + ShellQuote(shot)) ||
+        !DecodePicture(shot, screen))
+      return false;
+    for (const auto& [x, y] : {std::pair{5, 5}, {320, 40}, {630, 90}})
+      if ((screen.At(x, y) & 0xffffff) != (menu.At(x, y) & 0xffffff))
+        return false;
+    return true;
+  };
+  // While the warden's greeting runs as a cutscene, Escape skips that
+  // instead: it is pressed again until the menu shows.
+  bool shown = false;
+  for (int attempt = 0; attempt < 5 && !shown; ++attempt)
+  {
+    ASSERT_TRUE(RunShell(xdotool + "mousemove --window " + window.id + " 320 240 sleep 0.2 key Escape"));
+    const auto end = std::chrono::steady_clock::now() + 5s;
+    while (!shown && std::chrono::steady_clock::now() < end)
+      shown = menuShows();
+  }
+  ASSERT_TRUE(shown) << "the menu";
+  ASSERT_TRUE(RunShell(xdotool + "mousemove --window " + window.id + " 140 180 sleep 0.2 click 1"));
+
+  const std::string logFile = GameFolder() + "/messages.log";
+  ASSERT_TRUE(WaitForText(logFile, ": Warning: SaveGame: Write to disk failed\n")) << ReadFileBytes(logFile);
+  const std::string log = ReadFileBytes(logFile);
+  EXPECT_NE(log.find(": Warning: SaveGame: Could not write the file '" + savegames +
+                     "/savegame00.dat': Permission denied\n"),
+            std::string::npos)
+      << log;
+  EXPECT_FALSE(std::filesystem::exists(savegames + "/savegame00.dat"));
+  kill(player, SIGTERM);
+  EXPECT_TRUE(Wait(player).Exited(0));
+  chmod(savegames.c_str(), 0755);
 }

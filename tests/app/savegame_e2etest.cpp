@@ -1,12 +1,13 @@
 // The savegame option of the command line: the built brdplayer runs on the
 // packed sample game in an X server of its own with -s 0; a savegame00.dat
-// written by the player's own save code is restored, a missing one leaves
-// the game to start from its beginning with a warning; savegames whose
-// script variables are damaged are restored with one warning each, and the
-// game goes on.
+// written by the player's own save code is restored, a missing or damaged
+// one leaves the game to start from its beginning with a warning; savegames
+// whose script variables are damaged are restored with one warning each,
+// and the game goes on.
 #include "app/h_game_control.h"
 #include "app/m_savegame.h"
 #include "data/brindlemar_game.h"
+#include "files/memory_buffer.h"
 #include "files/xml_writer.h"
 #include "graphics/picture_io.h"
 #include "support/app/sample_game_copy.h"
@@ -23,6 +24,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <regex>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -118,9 +120,11 @@ protected:
   }
 
   // savegame00.dat of the sample game, written by the save code in this
-  // process from the game's start; the change is made to the game data
-  // after the rows for the save were prepared.
-  void WriteSavegame(const std::function<void(TBrindlemar&)>& change = {})
+  // process from the game's start. The change, when given, is made to the
+  // game data after the rows for the save were prepared; the damage, when
+  // given, changes the game state's document before it goes into the file.
+  void WriteSavegame(const std::function<void(TBrindlemar&)>& change = {},
+                     const std::function<void(TMemoryBuffer&)>& damage = {})
   {
     TRecordingGraphics graphics;
     TPictureIO screen;
@@ -139,6 +143,8 @@ protected:
     TXMLStringWriter writer;
     writer.SetFileName(wxFileName("bmt_savedata.xml"));
     ASSERT_TRUE(control.GetGameData()->WriteSaveGame(writer));
+    if (damage)
+      damage(writer.GetBuffer());
     TMSavegame slot(false, 0, 160, 120);
     ASSERT_TRUE(slot.WriteFile(writer));
     graphics.SetScreenPicture(nullptr);
@@ -213,4 +219,30 @@ TEST_F(SavegameOption, ScriptTablesThatListEachOtherAreRestoredOnce)
   // Twelve tables, each listing the next one eight times.
   ExpectRestoredWithOneWarning([](TBrindlemar& game) { AddScriptTableChain(game, "chain", 12, 8); },
                                "of the savegame is nested too deeply; its entries are not restored.");
+}
+
+// A savegame whose document was damaged: a byte that is no UTF-8 in the
+// game object's tag. The parser library's report is logged with its text,
+// and the game starts from its beginning.
+TEST_F(SavegameOption, ADamagedSavegameIsReportedWithTheParsersMessage)
+{
+  const auto damage = [](TMemoryBuffer& document)
+  {
+    const std::string text(reinterpret_cast<const char*>(document.GetData()), document.GetLength());
+    const size_t tag = text.find("<T116 ");
+    ASSERT_NE(tag, std::string::npos);
+    document.GetData()[tag + 5] = 0xff;
+  };
+  ASSERT_NO_FATAL_FAILURE(WriteSavegame({}, damage));
+  TXServer server;
+  ASSERT_FALSE(server.Display().empty());
+  Start(server);
+  ASSERT_TRUE(WaitUntilRunning()) << ReadFileBytes(fHome.File("out"));
+  const std::string log = Log();
+  EXPECT_NE(log.find(kWarning), std::string::npos) << log;
+  EXPECT_TRUE(std::regex_search(
+      log, std::regex(": Error: XML parser: line [0-9]+, column [0-9]+: Couldn't find end of Start Tag "
+                      "T116\\\\377T12\n")))
+      << log;
+  EXPECT_TRUE(Stop());
 }

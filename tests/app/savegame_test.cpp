@@ -286,12 +286,17 @@ TEST_F(Savegames, WithoutAScreenPictureNothingIsWritten)
   EXPECT_EQ(log.GetTexts(LOG_LEVEL_WARNING), (std::vector<std::string>{"SaveGame: Saving snapshot failed"}));
   EXPECT_FALSE(slot.Exists());
 
-  // A folder that cannot be made: the write fails, nothing is left.
+  // A folder that cannot be made: the write fails, nothing is left; the
+  // file and the system's reason are named.
   WriteFileBytes(fFolder.File("file"), "x");
   control.SetSavegameFolder(wxString::FromUTF8(fFolder.File("file/Savegames")));
   log.Clear();
   EXPECT_FALSE(control.SaveGame(3));
-  EXPECT_TRUE(log.Has("SaveGame: Write to disk failed", LOG_LEVEL_WARNING));
+  EXPECT_EQ(
+      log.GetTexts(LOG_LEVEL_WARNING),
+      (std::vector<std::string>{"SaveGame: Write to disk failed",
+                                "SaveGame: Could not write the file '" +
+                                    fFolder.File("file/Savegames/bookmark03.dat") + "': Not a directory"}));
 }
 
 TEST_F(Savegames, AFailedSaveDropsTheSlotItMadeAndKeepsAnOldOne)

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <iterator>
 #include <string>
@@ -430,11 +431,15 @@ TEST_F(ComposedFileTest, FailedComposeKeepsThePreviousFile)
     files += entry.path().string().find(".tmp") != std::string::npos ? 1 : 0;
   EXPECT_EQ(files, 0u);
 
-  // A target in a folder that does not exist: false, nothing logged.
+  // A target in a folder that does not exist: false, nothing logged; the
+  // system's reason is kept for the caller, and a later success clears it.
   TLogCapture log;
   TComposedFile container;
   EXPECT_FALSE(container.Compose(Path(fDir.File("no/such/save.dat")), "pw"));
   EXPECT_TRUE(log.GetTexts().empty());
+  EXPECT_EQ(container.GetSystemError(), ENOENT);
+  EXPECT_TRUE(container.Compose(Path(fDir.File("save2.dat")), "pw"));
+  EXPECT_EQ(container.GetSystemError(), 0);
 }
 
 // Composed without the sync (savegames), the container is the same and

@@ -283,9 +283,8 @@ TEST_F(SoundSFML, KeptSoundsAreStoppedAndPlayedAgainWithoutLoading)
   EXPECT_FLOAT_EQ(item->balance, 1.0f);
 }
 
-// Each failure is reported once, by the line that names its cause: a file
-// that cannot be opened by the file reader, anything else by the sound
-// system.
+// Every sound that cannot play is reported by the sound system; a file
+// that cannot be opened is named by the file reader first.
 TEST_F(SoundSFML, FilesThatCannotPlayAreReported)
 {
   WriteFileBytes(dir.File("noise.wav"), "RIFF but no sound");
@@ -298,13 +297,14 @@ TEST_F(SoundSFML, FilesThatCannotPlayAreReported)
   const struct
   {
     std::string path;
-    std::string error;
+    std::vector<std::string> errors;
   } cases[] = {
-      {dir.File("noise.wav"), format(dir.File("noise.wav"))},
-      {dir.File("empty.ogg"), format(dir.File("empty.ogg"))},
-      {dir.File("missing.wav"), "Could not open file '" + dir.File("missing.wav") + "'"},
+      {dir.File("noise.wav"), {format(dir.File("noise.wav"))}},
+      {dir.File("empty.ogg"), {format(dir.File("empty.ogg"))}},
+      {dir.File("missing.wav"),
+       {"Could not open file '" + dir.File("missing.wav") + "'", format(dir.File("missing.wav"))}},
       // A container entry whose container is not open.
-      {dir.File("music.ogg#m#-01#00003#"), format(dir.File("music.ogg"))},
+      {dir.File("music.ogg#m#-01#00003#"), {format(dir.File("music.ogg"))}},
   };
   for (const auto& c : cases)
     for (int kind : {eSoundMusic, eSoundEffect})
@@ -312,7 +312,7 @@ TEST_F(SoundSFML, FilesThatCannotPlayAreReported)
       SCOPED_TRACE(c.path + " kind " + std::to_string(kind));
       TLogCapture log;
       EXPECT_FALSE(sound.LoadAndPlay(Wx(c.path), 100, 0, false, false, false, kind));
-      EXPECT_EQ(log.GetTexts(), std::vector<std::string>{c.error});
+      EXPECT_EQ(log.GetTexts(), c.errors);
     }
   EXPECT_TRUE(sound.GetItems().empty());
 }

@@ -16,6 +16,7 @@
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 #include <wx/log.h>
+#include <wx/strconv.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -875,7 +876,9 @@ bool FeedParser(xmlParserCtxt* context, const uint8_t* data, int32_t length)
   const xmlError* error = xmlCtxtGetLastError(context);
   if (error != nullptr && error->message != nullptr)
   {
-    wxString message = wxString::FromUTF8(error->message);
+    // The report may quote bytes of a damaged document that are no UTF-8:
+    // they are kept as octal escapes rather than losing the whole text.
+    wxString message(error->message, wxMBConvUTF8(wxMBConvUTF8::MAP_INVALID_UTF8_TO_OCTAL));
     message.Trim();
     wxLogError("XML parser: line %d, column %d: %s", error->line, error->int2, message);
   }

@@ -11,6 +11,7 @@
 #include "mmedialib/movie_ffmpeg/movie_languages.h"
 #include "mmedialib/movie_ffmpeg/movie_state.h"
 #include "mmedialib/movie_ffmpeg/sdl_lock.h"
+#include "platform/audio_library_log.h"
 
 extern "C"
 {
@@ -356,6 +357,8 @@ bool OpenStreamComponent(TMovieState& state, int index)
     state.audioBufferIndex = 0;
     state.audioEnded = false;
     state.audioQueue.Init();
+    // Without a sound device only the line below reaches the terminal.
+    QuietAudioLibraryLog();
     if (SDL_OpenAudio(&wanted, nullptr) < 0)
     {
       wxLogError("SDL_OpenAudio: %s", SDL_GetError());

@@ -550,6 +550,34 @@ TEST_F(ProjectFileParser, ErrorsOfTheDocument)
   }
 }
 
+// After a malformed document the parser library's own report follows, with
+// its place; bytes of the document that it quotes and that are no UTF-8
+// stay in it as octal escapes.
+TEST_F(ProjectFileParser, TheParserLibrarysReportFollowsAMalformedDocument)
+{
+  const struct
+  {
+    const char* name;
+    std::string body;
+    std::string report;
+  } cases[] = {
+      {"tag mismatch", "<T100 T17=\"157\">\n<T105 T19=\"0\">\n</T100>",
+       "XML parser: line 4, column 8: Opening and ending tag mismatch: T105 line 3 and T100"},
+      {"byte that is no UTF-8", "<T100 T17=\"157\">\n<T105\xffT19=\"0\"/></T100>",
+       "XML parser: line 3, column 10: Couldn't find end of Start Tag T105\\377T19"},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    TBrindlemarGame game;
+    game.Clear();
+    TLogCapture log;
+    EXPECT_FALSE(ParseText(game, Document(c.body)));
+    EXPECT_EQ(log.GetTexts(LOG_LEVEL_ERROR),
+              (std::vector<std::string>{"Failed to parse xml of project file. File is corrupt.", c.report}));
+  }
+}
+
 TEST_F(ProjectFileParser, MissingTypeGroupsAreErrors)
 {
   TFormatGame game(false);
