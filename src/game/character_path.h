@@ -126,10 +126,10 @@ private:
   std::vector<int> fPath;
   int fPathIndex = -1;
   bool fSegmentStarted = false;
-  // The search: the best length, the goal, each node's distance to the goal
-  // (kept between searches only to save allocations), the nodes on the path
-  // so far, the nodes known to lead nowhere but back onto it, and the
-  // work counted.
+  // The search: the best length, the goal, each node's distance to the goal,
+  // the nodes on the path so far, the nodes known to lead nowhere but back
+  // onto it, the queue, lists and marks it works with (kept between
+  // searches only to spare allocations), and the work counted.
   int64_t fBestLength = -1;
   int fGoal = -1;
   std::vector<int64_t> fDistance;
