@@ -18,6 +18,7 @@
 #include "scene/target_filter.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 namespace
@@ -170,6 +171,18 @@ void TGCharacter::SetWaySystem(const TBrindlemarObject& waySystem, bool rebuildS
     StopWalking(true);
 }
 
+namespace
+{
+
+// The difference of two coordinates as a float, taken exactly first: two
+// points far apart do not overflow it.
+float Difference(int to, int from)
+{
+  return float(int64_t(to) - from);
+}
+
+} // namespace
+
 void TGCharacter::WalkTo(const TPoint& requested, bool keepDestinationObject)
 {
   if (!keepDestinationObject)
@@ -201,12 +214,12 @@ void TGCharacter::WalkTo(const TPoint& requested, bool keepDestinationObject)
     }
     const TPoint end = fPath.GetEnd();
     SetPoint(CharacterDestination, end, eSetIfChangedQuietly);
-    direction = DirectionFromVector(float(end.x - position.x), float(end.y - position.y));
+    direction = DirectionFromVector(Difference(end.x, position.x), Difference(end.y, position.y));
   }
   else
   {
     fPath.SetDirect(target);
-    direction = DirectionFromVector(float(target.x - position.x), float(target.y - position.y));
+    direction = DirectionFromVector(Difference(target.x, position.x), Difference(target.y, position.y));
   }
 
   fDirectionIndex = SelectAnimationForDirection(direction, 0);

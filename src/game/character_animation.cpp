@@ -18,6 +18,7 @@
 #include "platform/random.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace
 {
@@ -61,13 +62,17 @@ int SelectDirectionIndex(const std::vector<int>& directions, int direction, int 
     return -1;
   variant = std::max(variant, 0);
   const int last = count - 1;
+  // The distances on the circle are taken in 64 bits, so that directions
+  // and animation directions far outside 0 to 359 (damaged data) compare
+  // without overflow.
+  const int64_t a = direction;
   const auto above = std::find_if(directions.begin(), directions.end(), [&](int d) { return d > direction; });
   if (above == directions.end())
   {
     // At or above every direction: the last run, or around the circle to
     // the first (a tie goes up).
-    const int below = direction - directions[size_t(last)];
-    const int up = directions[0] - direction + FULL_CIRCLE;
+    const int64_t below = a - directions[size_t(last)];
+    const int64_t up = directions[0] - a + FULL_CIRCLE;
     if (below < up)
     {
       const int length = last - RunStart(directions, last) + 1;
@@ -77,12 +82,11 @@ int SelectDirectionIndex(const std::vector<int>& directions, int direction, int 
   }
 
   const int index = int(above - directions.begin());
-  const int up = directions[size_t(index)] - direction;
+  const int64_t up = directions[size_t(index)] - a;
   // Below every direction the lower neighbour is the last, around the
   // circle.
   const int lowerIndex = index > 0 ? index - 1 : last;
-  const int below = index > 0 ? direction - directions[size_t(lowerIndex)]
-                              : direction - directions[size_t(last)] + FULL_CIRCLE;
+  const int64_t below = index > 0 ? a - directions[size_t(lowerIndex)] : a - directions[size_t(last)] + FULL_CIRCLE;
   if (up < below)
     return ForwardInRun(directions, index, variant);
   // A tie goes down: the run that ends at the lower neighbour, counted from

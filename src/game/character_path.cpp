@@ -5,23 +5,34 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <map>
+#include <utility>
 
 namespace
 {
 
-int64_t SquaredDistance(const TPoint& a, const TPoint& b)
+// Squared distances of points anywhere in the 32-bit plane take 65 bits.
+using TSquaredDistance = unsigned __int128;
+
+TSquaredDistance SquaredDistance(const TPoint& a, const TPoint& b)
 {
   const int64_t dx = int64_t(a.x) - b.x;
   const int64_t dy = int64_t(a.y) - b.y;
-  return dx * dx + dy * dy;
+  const uint64_t ax = uint64_t(dx < 0 ? -dx : dx);
+  const uint64_t ay = uint64_t(dy < 0 ? -dy : dy);
+  return TSquaredDistance(ax) * ax + TSquaredDistance(ay) * ay;
 }
 
 // The length of a graph edge: the Euclidean distance truncated.
-int EdgeLength(const TPoint& a, const TPoint& b)
+int64_t EdgeLength(const TPoint& a, const TPoint& b)
 {
-  return int(std::sqrt(double(SquaredDistance(a, b))));
+  return int64_t(std::sqrt(double(SquaredDistance(a, b))));
 }
+
+constexpr int64_t kUnreachable = INT64_MAX;
+constexpr size_t kInsertionSortLimit = 16;
 
 } // namespace
 
@@ -32,7 +43,7 @@ int TCharacterPath::NodeOf(const TBrindlemarObject& row, std::vector<std::pair<i
   if (at != ids.end() && at->first == id)
     return at->second;
   const int index = int(fNodes.size());
-  fNodes.push_back({row, row.GetPoint(PointPosition), {}});
+  fNodes.push_back({row, row.GetPoint(PointPosition), {}, {}});
   ids.insert(at, {id, index});
   return index;
 }
@@ -55,11 +66,17 @@ bool TCharacterPath::SetWaySystem(const TBrindlemarObject& waySystem)
   {
     TBrindlemarObjectList neighbours;
     fNodes[i].row.GetLinkList(PointNeighbours, 0, neighbours);
-    std::vector<int> links;
+    std::vector<TLink> links;
     for (const TBrindlemarObject& row : neighbours)
-      links.push_back(NodeOf(row, ids));
+    {
+      const int node = NodeOf(row, ids);
+      links.push_back({node, EdgeLength(fNodes[i].position, fNodes[size_t(node)].position)});
+    }
     fNodes[i].neighbours = std::move(links);
   }
+  for (size_t i = 0; i < fNodes.size(); ++i)
+    for (const TLink& link : fNodes[i].neighbours)
+      fNodes[size_t(link.node)].incoming.push_back({int(i), link.length});
 
   TPointList border;
   waySystem.GetPointList(WaySystemBorder, border);
@@ -75,10 +92,10 @@ bool TCharacterPath::IsBlocked(const TPoint& p, const TPoint& q) const
 int TCharacterPath::NearestWayPoint(const TPoint& point) const
 {
   int nearest = -1;
-  int64_t best = 0;
+  TSquaredDistance best = 0;
   for (int i = 0; i < fWayPointCount; ++i)
   {
-    const int64_t d = SquaredDistance(point, fNodes[size_t(i)].position);
+    const TSquaredDistance d = SquaredDistance(point, fNodes[size_t(i)].position);
     if (nearest == -1 || d < best)
     {
       nearest = i;
@@ -88,98 +105,166 @@ int TCharacterPath::NearestWayPoint(const TPoint& point) const
   return nearest;
 }
 
-std::vector<int> TCharacterPath::FindVisibleWayPoints(const TPoint& from) const
+void TCharacterPath::FindVisibleWayPoints(const TPoint& from, std::vector<int>& visible) const
 {
-  std::vector<int> visible;
+  visible.clear();
   for (int i = 0; i < fWayPointCount; ++i)
     if (!IsBlocked(from, fNodes[size_t(i)].position))
       visible.push_back(i);
-  return visible;
 }
 
-bool TCharacterPath::IsReachable(int a, int b) const
+// Dijkstra's algorithm over the links backwards from the goal. It stops
+// once every node no farther from the goal than the start is settled: the
+// shortest paths from the start run over those nodes only, and a node
+// left unsettled keeps a distance above the start's (or none), which no
+// test below mistakes for one on a shortest path.
+void TCharacterPath::ComputeDistancesToGoal(int start)
 {
-  if (a == b)
-    return true;
-  std::vector<int> seen = fNodes[size_t(a)].neighbours;
-  std::vector<char> known(fNodes.size(), 0);
-  for (int n : seen)
-    known[size_t(n)] = 1;
-  for (size_t i = 0; i < seen.size(); ++i)
+  fDistance.assign(fNodes.size(), kUnreachable);
+  fQueue.clear();
+  fDistance[size_t(fGoal)] = 0;
+  fQueue.push_back({0, fGoal});
+  while (!fQueue.empty())
   {
-    const int node = seen[i];
-    if (node == b)
-      return true;
-    for (int n : fNodes[size_t(node)].neighbours)
-      if (!known[size_t(n)])
+    std::pop_heap(fQueue.begin(), fQueue.end(), std::greater<>());
+    const auto [distance, node] = fQueue.back();
+    fQueue.pop_back();
+    if (distance > fDistance[size_t(start)])
+      break;
+    if (distance > fDistance[size_t(node)])
+      continue;
+    for (const TLink& link : fNodes[size_t(node)].incoming)
+    {
+      ++fSearchWork;
+      const int64_t through = distance + link.length;
+      if (through < fDistance[size_t(link.node)])
       {
-        known[size_t(n)] = 1;
-        seen.push_back(n);
-      }
-  }
-  return false;
-}
-
-bool TCharacterPath::Search(int node)
-{
-  if (fOnStack[size_t(node)])
-    return false;
-  // A node reached before on a path no longer than this one has had every
-  // continuation tried already.
-  int& reached = fReachedWith[size_t(node)];
-  if (reached != INT32_MAX && reached <= fRunningLength)
-    return false;
-  reached = fRunningLength;
-  fStack.push_back(node);
-  fOnStack[size_t(node)] = 1;
-
-  bool result = false;
-  if (node == fGoal)
-  {
-    if (!fFound || fRunningLength < fBestLength)
-    {
-      fFound = true;
-      fBestLength = fRunningLength;
-      fPath = fStack;
-      result = true;
-    }
-  }
-  else if (!fFound || fRunningLength < fBestLength)
-  {
-    const TPoint goal = fNodes[size_t(fGoal)].position;
-    auto distanceToGoal = [&](int n)
-    {
-      const TPoint& p = fNodes[size_t(n)].position;
-      return int64_t(std::abs(int64_t(p.x) - goal.x)) + std::abs(int64_t(p.y) - goal.y);
-    };
-    std::vector<int> order = fNodes[size_t(node)].neighbours;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return distanceToGoal(a) < distanceToGoal(b); });
-    const TPoint& here = fNodes[size_t(node)].position;
-    for (int next : order)
-    {
-      const int d = EdgeLength(here, fNodes[size_t(next)].position);
-      if (!fFound || fRunningLength + d < fBestLength)
-      {
-        fRunningLength += d;
-        if (Search(next))
-          result = true;
-        fRunningLength -= d;
+        fDistance[size_t(link.node)] = through;
+        fQueue.push_back({through, link.node});
+        std::push_heap(fQueue.begin(), fQueue.end(), std::greater<>());
       }
     }
   }
+}
 
-  fStack.pop_back();
-  fOnStack[size_t(node)] = 0;
-  return result;
+// Whether the goal can be reached from the start way point (or is it).
+bool TCharacterPath::IsReachable(int start) const
+{
+  return fDistance[size_t(start)] != kUnreachable;
+}
+
+// Whether a link from a node on the path to this one, of length 0, can go
+// on to the goal over shortest links without coming back onto the path.
+// Shortest links of length 0 join nodes at the same distance from the goal,
+// and only those can lead back: a shortest link that is longer leads to a
+// node nearer the goal than every node of the path, from which the goal is
+// reached. A node found to lead nowhere stays so while the path grows.
+bool TCharacterPath::LeadsToGoal(int node)
+{
+  if (fDeadEnd[size_t(node)])
+    return false;
+  // The nodes seen are marked as dead ends as they are found and unmarked
+  // again when one of them leads on.
+  fPending.clear();
+  fPending.push_back(node);
+  fDeadEnd[size_t(node)] = 1;
+  bool leads = false;
+  for (size_t i = 0; i < fPending.size() && !leads; ++i)
+  {
+    const int at = fPending[i];
+    if (at == fGoal)
+    {
+      leads = true;
+      break;
+    }
+    for (const TLink& link : fNodes[size_t(at)].neighbours)
+    {
+      ++fSearchWork;
+      const int64_t distance = fDistance[size_t(link.node)];
+      if (distance == kUnreachable || link.length + distance != fDistance[size_t(at)] ||
+          fOnPath[size_t(link.node)])
+        continue;
+      if (link.length > 0)
+      {
+        leads = true;
+        break;
+      }
+      if (!fDeadEnd[size_t(link.node)])
+      {
+        fDeadEnd[size_t(link.node)] = 1;
+        fPending.push_back(link.node);
+      }
+    }
+  }
+  if (leads)
+    for (int seen : fPending)
+      fDeadEnd[size_t(seen)] = 0;
+  return leads;
+}
+
+// Walks from the start to the goal, taking at every way point the first
+// neighbour in the search order over which the rest of a shortest path
+// starts: the path a depth-first search with branch and bound keeps (it
+// meets the shortest paths in this order and keeps the first of them).
+void TCharacterPath::Search(int start)
+{
+  fOnPath.assign(fNodes.size(), 0);
+  fDeadEnd.assign(fNodes.size(), 0);
+  const TPoint goal = fNodes[size_t(fGoal)].position;
+  auto distanceToGoal = [&](const TLink& link)
+  {
+    const TPoint& p = fNodes[size_t(link.node)].position;
+    return std::abs(int64_t(p.x) - goal.x) + std::abs(int64_t(p.y) - goal.y);
+  };
+
+  int node = start;
+  fPath.push_back(node);
+  fOnPath[size_t(node)] = 1;
+  while (node != fGoal)
+  {
+    // The neighbours by their distance to the goal, equal ones in stored
+    // order. Way points have few neighbours: an insertion sort spares the
+    // buffer of the library's stable sort.
+    fOrder.clear();
+    for (const TLink& link : fNodes[size_t(node)].neighbours)
+      fOrder.push_back({distanceToGoal(link), link});
+    auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (fOrder.size() > kInsertionSortLimit)
+      std::stable_sort(fOrder.begin(), fOrder.end(), byKey);
+    else
+      for (size_t i = 1; i < fOrder.size(); ++i)
+        for (size_t at = i; at > 0 && byKey(fOrder[at], fOrder[at - 1]); --at)
+          std::swap(fOrder[at], fOrder[at - 1]);
+    int next = -1;
+    for (const auto& [key, link] : fOrder)
+    {
+      ++fSearchWork;
+      const int64_t distance = fDistance[size_t(link.node)];
+      if (distance == kUnreachable || link.length + distance != fDistance[size_t(node)] ||
+          fOnPath[size_t(link.node)])
+        continue;
+      if (link.length == 0 && !LeadsToGoal(link.node))
+        continue;
+      next = link.node;
+      break;
+    }
+    // A node on a shortest path always has a way on.
+    if (next == -1)
+    {
+      fPath.clear();
+      return;
+    }
+    node = next;
+    fPath.push_back(node);
+    fOnPath[size_t(node)] = 1;
+  }
+  fBestLength = fDistance[size_t(start)] - 1;
 }
 
 bool TCharacterPath::FindPath(int goal, const TPoint& from, const TPoint& to)
 {
   fBestLength = -1;
-  fRunningLength = -1;
-  fFound = false;
-  fStack.clear();
+  fSearchWork = 0;
   fPath.clear();
   fPathIndex = -1;
   fGoal = goal;
@@ -188,35 +273,35 @@ bool TCharacterPath::FindPath(int goal, const TPoint& from, const TPoint& to)
   if (goal < 0 || goal >= int(fNodes.size()))
     return false;
 
-  const std::vector<int> visible = FindVisibleWayPoints(from);
+  std::vector<int>& visible = fVisibleWayPoints;
+  FindVisibleWayPoints(from, visible);
   if (visible.empty())
     return false;
   int start = visible.front();
+  TSquaredDistance nearest = SquaredDistance(from, fNodes[size_t(start)].position);
   for (int candidate : visible)
-    if (SquaredDistance(from, fNodes[size_t(candidate)].position) <
-        SquaredDistance(from, fNodes[size_t(start)].position))
+    if (const TSquaredDistance d = SquaredDistance(from, fNodes[size_t(candidate)].position); d < nearest)
+    {
       start = candidate;
+      nearest = d;
+    }
 
-  if (IsReachable(start, goal))
-  {
-    fOnStack.assign(fNodes.size(), 0);
-    fReachedWith.assign(fNodes.size(), INT32_MAX);
+  ComputeDistancesToGoal(start);
+  if (IsReachable(start))
     Search(start);
-  }
 
   if (!fPath.empty())
   {
-    // Start at the farthest way point of the path that is in sight.
+    // Start at the farthest way point of the path that is in sight (a way
+    // point is on the path at most once).
     if (visible.size() > 1 && fPath.size() > 1)
     {
-      size_t k = 0;
+      fVisible.assign(fNodes.size(), 0);
       for (int v : visible)
-        for (size_t i = 1; i < fPath.size(); ++i)
-          if (fPath[i] == v)
-          {
-            k = std::max(k, i);
-            break;
-          }
+        fVisible[size_t(v)] = 1;
+      size_t k = fPath.size() - 1;
+      while (k > 0 && !fVisible[size_t(fPath[k])])
+        --k;
       if (k > 0)
         fPath.erase(fPath.begin(), fPath.begin() + std::ptrdiff_t(k));
     }
@@ -372,8 +457,10 @@ void TCharacterPath::BuildScaleTable()
     return;
   }
 
-  std::vector<int> ys;
-  std::vector<int> ss;
+  // Rows and percents are taken in 64 bits: the differences of any two
+  // stored values fit.
+  std::vector<int64_t> ys;
+  std::vector<int64_t> ss;
   for (const auto& [y, s] : byRow)
   {
     ys.push_back(y);
@@ -381,15 +468,28 @@ void TCharacterPath::BuildScaleTable()
   }
   const size_t n = ys.size();
   auto slope = [&](size_t k) { return float(ss[k] - ss[k - 1] + 1) / float(ys[k] - ys[k - 1] + 1); };
-  auto fill = [&](int from, int to, float v, float m)
+  // Fills rows `from` to `to`, the value starting at v in row `from` and
+  // growing by m per row in single precision. Only the table's rows are
+  // walked: rows above it are stepped over one by one while there are few
+  // of them (the value accumulates as it does in the table), and a longer
+  // stretch (a scale point far outside the picture) starts row 0 at the
+  // line's value there.
+  auto fill = [&](int64_t from, int64_t to, float v, float m)
   {
-    // Rows past the table change nothing; a point far below it must not
-    // make the loop long.
-    to = std::min(to, fRowCount - 1);
-    for (int r = from; r <= to; ++r)
+    constexpr int64_t kRowsSteppedOver = int64_t(1) << 16;
+    to = std::min<int64_t>(to, fRowCount - 1);
+    if (to < 0 || from > to)
+      return;
+    if (from < -kRowsSteppedOver)
     {
-      if (r >= 0 && r < fRowCount)
-        fScaleRows[size_t(r)] = v < 1.0f ? int16_t(1) : v > 200.0f ? int16_t(200) : int16_t(int(v));
+      v = float(double(v) + double(-from) * double(m));
+      from = 0;
+    }
+    for (; from < 0; ++from)
+      v = v + m;
+    for (int64_t r = from; r <= to; ++r)
+    {
+      fScaleRows[size_t(r)] = v < 1.0f ? int16_t(1) : v > 200.0f ? int16_t(200) : int16_t(int(v));
       v = v + m;
     }
   };

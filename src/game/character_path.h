@@ -8,6 +8,14 @@
 // to a Points row that is not one of the way system's own way points is
 // still followed (the row joins the snapshot as a node that is never a
 // start or goal by itself).
+//
+// The search picks, among the shortest paths (edge lengths truncated to
+// whole pixels), the one a depth-first search would meet first when it
+// tries the neighbours of every way point nearest to the goal first (by
+// Manhattan distance, equal ones in stored order). It finds that path from
+// every way point's distance to the goal, so its work grows with the size
+// of the graph and not with the number of paths through it. Lengths are
+// 64-bit: way points anywhere in the 32-bit plane give defined lengths.
 #pragma once
 
 #include "data/brindlemar_object.h"
@@ -16,6 +24,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TCharacterPath
@@ -66,7 +75,10 @@ public:
   const TPoint& GetDestination() const { return fDestination; }
   // The length of the last search's shortest path: the sum of its edges
   // (each truncated) less one; -1 also when nothing was found.
-  int GetBestLength() const { return fBestLength; }
+  int64_t GetBestLength() const { return fBestLength; }
+  // How many neighbour links the last search looked at, distances and
+  // checks included: a measure of its work.
+  int64_t GetSearchWork() const { return fSearchWork; }
 
   // ---- Scale table ----
   // Frees the table and builds one of the number of rows from the scale
@@ -78,17 +90,27 @@ public:
   int16_t GetScaleAt(const TPoint& point) const;
 
 private:
+  // A link of the graph: the way point it leads to and its length.
+  struct TLink
+  {
+    int node;
+    int64_t length;
+  };
   struct TNode
   {
     TBrindlemarObject row;
     TPoint position;
-    std::vector<int> neighbours;
+    std::vector<TLink> neighbours;
+    // The links that lead here, for the distances to a goal.
+    std::vector<TLink> incoming;
   };
 
   int NodeOf(const TBrindlemarObject& row, std::vector<std::pair<int, int>>& ids);
-  bool IsReachable(int a, int b) const;
-  bool Search(int node);
-  std::vector<int> FindVisibleWayPoints(const TPoint& from) const;
+  void ComputeDistancesToGoal(int start);
+  bool IsReachable(int start) const;
+  void Search(int start);
+  bool LeadsToGoal(int node);
+  void FindVisibleWayPoints(const TPoint& from, std::vector<int>& visible) const;
 
   void ResetScaleTable(int rows);
   void BuildScaleTable();
@@ -104,17 +126,21 @@ private:
   std::vector<int> fPath;
   int fPathIndex = -1;
   bool fSegmentStarted = false;
-  // The search: lengths, whether any path reached the goal yet (a path of
-  // length -1 is a real one), the goal and the stack, and the shortest
-  // length with which each node was reached, which cuts searches that
-  // could only repeat a shorter one.
-  int fBestLength = -1;
-  int fRunningLength = -1;
-  bool fFound = false;
+  // The search: the best length, the goal, each node's distance to the goal,
+  // the nodes on the path so far, the nodes known to lead nowhere but back
+  // onto it, the queue, lists and marks it works with (kept between
+  // searches only to spare allocations), and the work counted.
+  int64_t fBestLength = -1;
   int fGoal = -1;
-  std::vector<int> fStack;
-  std::vector<char> fOnStack;
-  std::vector<int> fReachedWith;
+  std::vector<int64_t> fDistance;
+  std::vector<char> fOnPath;
+  std::vector<char> fDeadEnd;
+  std::vector<std::pair<int64_t, int>> fQueue;
+  std::vector<int> fPending;
+  std::vector<std::pair<int64_t, TLink>> fOrder;
+  std::vector<int> fVisibleWayPoints;
+  std::vector<char> fVisible;
+  int64_t fSearchWork = 0;
   TPoint fDestination{-1, -1};
   bool fFinalLeg = false;
   bool fEndsAtLastWayPoint = true;

@@ -16,6 +16,9 @@
 #include "scene/managed_object.h"
 #include "scene/scene.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace
 {
 
@@ -202,7 +205,9 @@ void LoadRunningActions()
     GetRunningActions().push_back(action);
     action->SetPaused(false);
     action->GetPauseTimer().Restart();
-    action->GetPauseTimer().Shift(-row.GetInt(ActiveActionPauseElapsed));
+    // The stored time is negated; the one value whose negation does not fit
+    // (a damaged savegame's) counts a millisecond less.
+    action->GetPauseTimer().Shift(-std::max(row.GetInt(ActiveActionPauseElapsed), -INT32_MAX));
     action->SetFinished(false);
     if (trace)
       LogEntry("Action loaded: \"%s\" (active id: %d, data id: %d)", *action);

@@ -1,5 +1,5 @@
 // Polygon sets, the scan-line inside test, segment intersection and the
-// direction of a vector. Cross products are taken in 64 bits so that no
+// direction of a vector. Cross products are taken in 128 bits so that no
 // coordinate the data can hold overflows them; crossings are computed in
 // double precision and stored as floats, which is the precision the
 // outlines were made against.
@@ -79,11 +79,12 @@ bool PointInPolygon(const TPoint& p, const TPolygon& polygon)
     const TPoint& next = polygon[(i + 2) % count];
     if (a.y != b.y)
     {
-      const float t = static_cast<float>(static_cast<double>(p.y - a.y) / static_cast<double>(b.y - a.y));
+      // Differences in double: exact for any two coordinates.
+      const float t = static_cast<float>((static_cast<double>(p.y) - a.y) / (static_cast<double>(b.y) - a.y));
       if (t > 0.0f && t <= 1.0f)
       {
         const float x = static_cast<float>(static_cast<double>(a.x) +
-                                           static_cast<double>(t) * static_cast<double>(b.x - a.x));
+                                           static_cast<double>(t) * (static_cast<double>(b.x) - a.x));
         crossings.push_back(x);
         // The line runs through B: when the outline turns back there (A and
         // the point after B on the same side), B is a top or a bottom and
@@ -128,11 +129,13 @@ bool PointInPolygonSet(const TPoint& p, const TPolygonList& set)
 namespace
 {
 
-// The sign of the cross product (r - p) x (q - p): -1, 0 or +1.
+// The sign of the cross product (r - p) x (q - p): -1, 0 or +1. The
+// differences take 33 bits and their products 66.
 int Orientation(const TPoint& p, const TPoint& q, const TPoint& r)
 {
-  const int64_t product = (static_cast<int64_t>(r.x) - p.x) * (static_cast<int64_t>(q.y) - p.y) -
-                          (static_cast<int64_t>(r.y) - p.y) * (static_cast<int64_t>(q.x) - p.x);
+  using TWide = __int128;
+  const TWide product = TWide(static_cast<int64_t>(r.x) - p.x) * (static_cast<int64_t>(q.y) - p.y) -
+                        TWide(static_cast<int64_t>(r.y) - p.y) * (static_cast<int64_t>(q.x) - p.x);
   return (product > 0) - (product < 0);
 }
 

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
 #include <string>
 #include <vector>
@@ -49,6 +50,11 @@ TEST(SelectDirectionIndex, NearestDirectionOnTheCircleWithVariants)
       {{0, 90, 270, 270}, 0, 260, 2},
       {{180}, 3, 0, 0},
       {{}, 0, 90, -1},
+      // Damaged directions, of the character or of an animation, far
+      // outside 0 to 359: distances on the circle beyond 32 bits.
+      {four, 0, INT_MIN, 3},
+      {four, 0, INT_MAX, 0},
+      {{0, INT_MAX}, 0, -1000, 1},
   };
   for (const TCase& c : cases)
     EXPECT_EQ(SelectDirectionIndex(c.directions, c.direction, c.variant), c.index)

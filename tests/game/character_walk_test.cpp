@@ -124,6 +124,24 @@ TEST_F(CharacterWalk, WithoutAWalkableAreaTheNearestWayPointIsTheDestination)
   EXPECT_EQ(hero->GetPosition(), (TPoint{300, 100}));
 }
 
+// Way points 3e9 apart, a box around the start so that the walk takes
+// them: the walk faces its end, exactly right.
+TEST_F(CharacterWalk, AWalkBetweenWayPointsFarApartFacesItsEnd)
+{
+  constexpr int kFar = 1500000000;
+  fWays.SetBorder({{-kFar - 10, -10}, {-kFar + 10, -10}, {-kFar + 10, 10}, {-kFar - 10, 10}});
+  TBrindlemarObject near = fWays.AddWayPoint({-kFar + 2, 0});
+  TBrindlemarObject far = fWays.AddWayPoint({kFar, 0});
+  TWaySystemFixture::Link(near, far);
+  auto hero = AddCharacter("hero", {-kFar, 0});
+  hero->SetInt(CharacterDirection, 90, eSetIfChangedQuietly);
+
+  hero->SetPoint(CharacterDestination, {kFar, 0}, eSetIfChanged);
+  ASSERT_TRUE(hero->IsWalking());
+  EXPECT_EQ(hero->GetPoint(CharacterDestination), (TPoint{kFar, 0}));
+  EXPECT_EQ(hero->GetInt(CharacterDirection), 360);
+}
+
 TEST_F(CharacterWalk, StepLengthBySpeedScaleAndFrameTime)
 {
   struct TCase

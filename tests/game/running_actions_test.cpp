@@ -5,7 +5,9 @@
 #include "game/action_test_game.h"
 #include "game/g_animation.h"
 
+#include <climits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -174,6 +176,30 @@ TEST_F(MenuPause, ALoadedPauseWaitsTheRestOfItsSavedTime)
   RemoveFinishedActions();
   EXPECT_FALSE(RanAfter(6000));
   EXPECT_TRUE(RanAfter(1));
+}
+
+// Damaged pause times in a savegame: the least int (whose negation does not
+// fit) counts as a pause started far in the future, the greatest as one long
+// over.
+TEST_F(MenuPause, ALoadedPauseTimeAtTheEndsOfTheRangeWaitsOrEnds)
+{
+  const TBrindlemarObject definition = action->GetDefinition();
+  const int index = action->GetInt(ActiveActionPartIndex);
+  ClearRunningActions();
+  for (const auto& [elapsed, ends] : {std::pair{INT_MIN, false}, std::pair{INT_MAX, true}})
+  {
+    SCOPED_TRACE(elapsed);
+    TBrindlemarObject saved;
+    game.Game().CreateSaveGameObject(saved, eActiveActions, definition);
+    saved.SetInt(ActiveActionPartIndex, index, eSetIfChangedQuietly);
+    saved.SetBool(ActiveActionPauseRunning, true, eSetIfChangedQuietly);
+    saved.SetInt(ActiveActionPauseElapsed, elapsed, eSetIfChangedQuietly);
+    LoadRunningActions();
+    RemoveFinishedActions();
+    ASSERT_EQ(Running(), std::vector<std::string>{"wait"});
+    EXPECT_EQ(RanAfter(0), ends);
+    ClearRunningActions();
+  }
 }
 
 TEST_F(RunningActions, TheConsoleListsEveryEntryWithItsCurrentPart)

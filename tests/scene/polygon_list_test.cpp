@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -62,6 +63,8 @@ TEST(PolygonSet, PointInsideByScanLine)
   const TPolygon triangle{{0, 10}, {10, 0}, {20, 10}};
   // Its bottom vertex on the scan line of y = 10.
   const TPolygon valley{{0, 0}, {20, 0}, {10, 10}};
+  // Over the whole coordinate range: differences beyond 32 bits.
+  const TPolygon huge{{INT_MIN, INT_MIN}, {INT_MAX, INT_MIN}, {0, INT_MAX}};
   struct TCase
   {
     const TPolygon* polygon;
@@ -73,7 +76,8 @@ TEST(PolygonSet, PointInsideByScanLine)
       {&square, {-1, 5}, false},   {&square, {11, 5}, false},  {&square, {5, -1}, false},
       {&triangle, {10, 5}, true},  {&triangle, {5, 0}, false}, {&triangle, {15, 0}, false},
       {&triangle, {10, 0}, false}, {&valley, {5, 10}, false},  {&valley, {15, 10}, false},
-      {&valley, {10, 5}, true},
+      {&valley, {10, 5}, true},    {&huge, {0, 0}, true},      {&huge, {INT_MAX, 0}, false},
+      {&huge, {INT_MIN, 0}, false},
   };
   for (const TCase& c : cases)
     EXPECT_EQ(PointInPolygon(c.point, *c.polygon), c.inside) << c.point.x << "," << c.point.y;
@@ -215,6 +219,10 @@ TEST(PolygonSet, SegmentsIntersectCountsOnTheLineAsASideOfItsOwn)
       {{0, 0}, {10, 0}, {0, 5}, {10, 5}, false},              // parallel
       {{0, 0}, {10, 0}, {20, -5}, {20, 5}, false},            // the other's line only
       {{0, 0}, {40000, 40000}, {0, 40000}, {40000, 0}, true}, // large products
+      // Corner to corner of the coordinate range: products beyond 64 bits.
+      {{INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}, {INT_MIN, INT_MAX}, {INT_MIN + 1, INT_MIN}, true},
+      {{INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}, {INT_MIN, INT_MAX}, {INT_MAX, INT_MIN}, true},
+      {{INT_MIN, INT_MIN + 1}, {INT_MAX - 1, INT_MAX}, {INT_MIN + 1, INT_MIN}, {INT_MAX, INT_MAX - 1}, false},
   };
   for (const TCase& c : cases)
   {

@@ -34,10 +34,25 @@ uint16_t Le16(const std::string& bytes, size_t at)
 
 } // namespace
 
-TSamplePlayer::TSamplePlayer()
+TSamplePlayer::TSamplePlayer(const std::vector<std::pair<std::string, std::string>>& edits)
 {
-  RunShell(ShellQuote(SourcePath("games/sample/pack")) + " " + ShellQuote(BinaryPath("brdtool")) + " " +
-           ShellQuote(fHome.Path()));
+  std::string game = SourcePath("games/sample");
+  if (!edits.empty())
+  {
+    game = fHome.File("game");
+    RunShell("cp -r " + ShellQuote(SourcePath("games/sample")) + " " + ShellQuote(game));
+    std::string text = ReadFileBytes(game + "/sample.bmd");
+    for (const auto& [find, replace] : edits)
+    {
+      const size_t at = text.find(find);
+      if (at == std::string::npos)
+        fAllEditsApplied = false;
+      else
+        text.replace(at, find.size(), replace);
+    }
+    WriteFileBytes(game + "/sample.bmd", text);
+  }
+  RunShell(ShellQuote(game + "/pack") + " " + ShellQuote(BinaryPath("brdtool")) + " " + ShellQuote(fHome.Path()));
   RunShell("mkdir -p " + ShellQuote(fHome.File("run")) + " " + ShellQuote(fHome.File("work")));
   std::ofstream(fHome.File("alsoft.conf")) << "[general]\ndrivers = wave\nfrequency = 44100\nchannels = "
                                               "stereo\nsample-type = int16\n[wave]\nfile = "

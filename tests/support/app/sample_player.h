@@ -14,17 +14,23 @@
 #include <memory>
 #include <string>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 class TSamplePlayer
 {
 public:
-  // Packs the sample game into the home folder.
-  TSamplePlayer();
+  // Packs the sample game into the home folder; each edit first replaces
+  // the first occurrence of a text of the game's project file (in a copy of
+  // the game).
+  explicit TSamplePlayer(const std::vector<std::pair<std::string, std::string>>& edits = {});
   // Kills a player still running.
   ~TSamplePlayer();
   TSamplePlayer(const TSamplePlayer&) = delete;
   TSamplePlayer& operator=(const TSamplePlayer&) = delete;
+
+  // Every edit found its text.
+  bool AllEditsApplied() const { return fAllEditsApplied; }
 
   // Xvfb, xdotool, ImageMagick's import and xwininfo are installed.
   static bool ToolsInstalled();
@@ -89,6 +95,7 @@ private:
   std::string fWindow;
   pid_t fPlayer = -1;
   int fRuns = 0;
+  bool fAllEditsApplied = true;
 };
 
 // The number of pixels of the colour (0xRRGGBB) in the rectangle of the
