@@ -39,6 +39,13 @@ constexpr int EXECUTION_AREA_LEAVE = 30;
 constexpr int DEFAULT_REACH = 50;
 constexpr TPoint NO_POINT{-1, -1};
 
+// The difference of two coordinates as a float, taken exactly first: two
+// points far apart do not overflow it.
+float Difference(int to, int from)
+{
+  return float(int64_t(to) - from);
+}
+
 } // namespace
 
 TMCharacter::TMCharacter(const TBrindlemarObject& row)
@@ -170,18 +177,6 @@ void TGCharacter::SetWaySystem(const TBrindlemarObject& waySystem, bool rebuildS
   if (IsWalking())
     StopWalking(true);
 }
-
-namespace
-{
-
-// The difference of two coordinates as a float, taken exactly first: two
-// points far apart do not overflow it.
-float Difference(int to, int from)
-{
-  return float(int64_t(to) - from);
-}
-
-} // namespace
 
 void TGCharacter::WalkTo(const TPoint& requested, bool keepDestinationObject)
 {
@@ -378,9 +373,10 @@ bool TGCharacter::IsReachedBy(const TGCharacter* other, bool following) const
     return false;
   const TPoint a = GetPosition();
   const TPoint b = other->GetPosition();
-  const int c = std::abs(a.y - b.y) + std::abs(a.x - b.x);
+  // In 64 bits: positions far apart and any follow distance stay defined.
+  const int64_t c = std::abs(int64_t(a.y) - b.y) + std::abs(int64_t(a.x) - b.x);
   if (following)
-    return c <= (other->GetScale() + GetScale()) * fFollowDistance / 200;
+    return c <= (int64_t(other->GetScale()) + GetScale()) * fFollowDistance / 200;
   const TPoint interaction = GetPoint(CharacterInteractionPosition);
   if (interaction != NO_POINT)
     return other->GetPoint(CharacterPosition) == interaction;
@@ -453,7 +449,7 @@ int TGCharacter::GetScale() const
     return 100;
   const int scale = fPath.GetScaleAt(GetPosition());
   const int size = GetInt(CharacterSizePercent);
-  return size == 100 ? scale : int16_t(scale * size / 100);
+  return size == 100 ? scale : int16_t(int64_t(scale) * size / 100);
 }
 
 void TGCharacter::SetStepSound(const wxFileName& path)
@@ -570,7 +566,7 @@ void TGCharacter::AlignCharacter(TGCharacter* character)
     return;
   const TPoint from = character->GetPosition();
   const TPoint to = GetPosition();
-  character->SetInt(CharacterDirection, DirectionFromVector(float(to.x - from.x), float(to.y - from.y)),
+  character->SetInt(CharacterDirection, DirectionFromVector(Difference(to.x, from.x), Difference(to.y, from.y)),
                     eSetIfChanged);
 }
 

@@ -62,7 +62,9 @@ TRect BoundingRect(const TPolygonList& set)
   }
   if (!any)
     return TRect{};
-  return TRect{minX, minY, maxX - minX + 1, maxY - minY + 1};
+  // Points far apart give at most the largest int as width or height.
+  auto extent = [](int low, int high) { return int(std::min<int64_t>(int64_t(high) - low + 1, INT_MAX)); };
+  return TRect{minX, minY, extent(minX, maxX), extent(minY, maxY)};
 }
 
 bool PointInPolygon(const TPoint& p, const TPolygon& polygon)

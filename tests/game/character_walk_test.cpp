@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace
 {
 
@@ -175,6 +177,9 @@ TEST_F(CharacterWalk, ScaleOfTheCharacter)
   EXPECT_EQ(hero->GetScale(), 60);
   hero->SetInt(CharacterSizePercent, 150, eSetIfChangedQuietly);
   EXPECT_EQ(hero->GetScale(), 90);
+  // A damaged size factor: the product is taken in 64 bits and kept to 16.
+  hero->SetInt(CharacterSizePercent, INT_MAX, eSetIfChangedQuietly);
+  EXPECT_EQ(hero->GetScale(), -13108);
   hero->SetBool(CharacterScaling, false, eSetIfChangedQuietly);
   EXPECT_EQ(hero->GetScale(), 100);
 }
@@ -207,6 +212,15 @@ TEST_F(CharacterWalk, ReachingAnotherCharacter)
     dog->SetPoint(CharacterInteractionPosition, c.interactionPosition, eSetIfChangedQuietly);
     EXPECT_EQ(dog->IsReachedBy(hero.get(), c.following), c.reached);
   }
+  // Damaged values: the farthest positions against the largest follow
+  // distance are compared without overflow.
+  dog->SetFollowDistance(INT_MAX);
+  dog->SetExactPosition({INT_MIN, INT_MIN});
+  dog->SetPoint(CharacterPosition, {INT_MIN, INT_MIN}, eSetIfChangedQuietly);
+  hero->SetExactPosition({INT_MAX, INT_MAX});
+  hero->SetPoint(CharacterPosition, {INT_MAX, INT_MAX}, eSetIfChangedQuietly);
+  EXPECT_FALSE(dog->IsReachedBy(hero.get(), true));
+  EXPECT_FALSE(dog->IsReachedBy(hero.get(), false));
   // Another scene is never reached.
   TBrindlemarObject hall = fGame.Create(eScenes, "hall", fGame.GameObject(), GameScenes);
   hero->PlaceInScene(hall, {100, 100}, -1);

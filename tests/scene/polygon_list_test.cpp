@@ -54,6 +54,9 @@ TEST(PolygonSet, BoundingRectCountsBothEndPixels)
   EXPECT_EQ(BoundingRect(Build({{0, 0}, {10, 0}, {10, 10}, {0, 10}})), (TRect{0, 0, 11, 11}));
   EXPECT_EQ(BoundingRect(Build({{-5, 3}, {2, 3}, {2, 8}, D, {40, -7}, {41, -7}, {41, -6}})),
             (TRect{-5, -7, 47, 16}));
+  // Points at the ends of the range: the extent stops at the largest int.
+  EXPECT_EQ(BoundingRect(Build({{INT_MIN, INT_MIN}, {INT_MAX, INT_MIN}, {INT_MAX, INT_MAX}})),
+            (TRect{INT_MIN, INT_MIN, INT_MAX, INT_MAX}));
 }
 
 TEST(PolygonSet, PointInsideByScanLine)
