@@ -25,9 +25,7 @@
 #include <lua.h>
 
 #include <filesystem>
-#include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -63,35 +61,29 @@ TFontSpec SampleFontSpec(const TBrindlemarObject& font)
   return spec;
 }
 
-// The characters drawn since the calls were cleared, one text per row (y),
-// from the top, each in x order; a space draws nothing and so is left out.
-std::vector<std::string> SampleDrawnRows(const TRecordingGraphics& graphics, const TFontSpec& spec)
-{
-  std::map<int, std::map<int, std::string>> rows;
-  std::istringstream drawn(DrawnCharacters(graphics, spec));
-  std::string item;
-  while (drawn >> item)
-  {
-    const size_t at = item.rfind('@');
-    const size_t comma = item.find(',', at);
-    rows[std::stoi(item.substr(comma + 1))][std::stoi(item.substr(at + 1, comma - at - 1))] += item.substr(0, at);
-  }
-  std::vector<std::string> texts;
-  for (const auto& [y, characters] : rows)
-  {
-    std::string text;
-    for (const auto& [x, character] : characters)
-      text += character;
-    texts.push_back(text);
-  }
-  return texts;
-}
-
 std::string WithoutSpaces(std::string text)
 {
   std::erase(text, ' ');
   return text;
 }
+
+// The sample game loaded, with its four font rows.
+class SampleFonts : public testing::Test
+{
+protected:
+  void LoadFonts()
+  {
+    ASSERT_TRUE(game.Load(control));
+    control.GetGameData()->GetGameObject().GetSortedLinkList(GameFonts, fonts);
+    ASSERT_EQ(fonts.size(), 4u);
+  }
+
+  TFakeClock clock;
+  TRecordingGraphics graphics;
+  TGameControl control;
+  TSampleGameCopy game;
+  TBrindlemarObjectList fonts;
+};
 
 class SampleConsoleFont : public TSampleGameTest
 {
@@ -106,16 +98,9 @@ protected:
 
 } // namespace
 
-TEST(SampleFonts, EveryCharacterHasAnInkedCellOfItsPicture)
+TEST_F(SampleFonts, EveryCharacterHasAnInkedCellOfItsPicture)
 {
-  TFakeClock clock;
-  TRecordingGraphics graphics;
-  TGameControl control;
-  TSampleGameCopy game;
-  ASSERT_TRUE(game.Load(control));
-  TBrindlemarObjectList fonts;
-  control.GetGameData()->GetGameObject().GetSortedLinkList(GameFonts, fonts);
-  ASSERT_EQ(fonts.size(), 4u);
+  ASSERT_NO_FATAL_FAILURE(LoadFonts());
 
   for (const TBrindlemarObject& font : fonts)
   {
@@ -144,16 +129,9 @@ TEST(SampleFonts, EveryCharacterHasAnInkedCellOfItsPicture)
   }
 }
 
-TEST(SampleFonts, EveryCharacterOfLuaAndTheConsoleHasItsOwnRecord)
+TEST_F(SampleFonts, EveryCharacterOfLuaAndTheConsoleHasItsOwnRecord)
 {
-  TFakeClock clock;
-  TRecordingGraphics graphics;
-  TGameControl control;
-  TSampleGameCopy game;
-  ASSERT_TRUE(game.Load(control));
-  TBrindlemarObjectList fonts;
-  control.GetGameData()->GetGameObject().GetSortedLinkList(GameFonts, fonts);
-  ASSERT_EQ(fonts.size(), 4u);
+  ASSERT_NO_FATAL_FAILURE(LoadFonts());
 
   for (const TBrindlemarObject& row : fonts)
   {
@@ -191,7 +169,7 @@ TEST_F(SampleConsoleFont, TheConsoleShowsALuaLineAndLuaMessagesAsTheyAre)
     console.HandleKey(27, 27, 0);
   graphics.ClearCalls();
   console.Draw();
-  std::vector<std::string> rows = SampleDrawnRows(graphics, spec);
+  std::vector<std::string> rows = DrawnRows(graphics, spec);
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(rows[0], ">EXECx=1+2*3_");
 
@@ -213,7 +191,7 @@ TEST_F(SampleConsoleFont, TheConsoleShowsALuaLineAndLuaMessagesAsTheyAre)
   ASSERT_NE(reply.find("'=' expected"), std::string::npos) << reply;
   graphics.ClearCalls();
   console.Draw();
-  rows = SampleDrawnRows(graphics, spec);
+  rows = DrawnRows(graphics, spec);
   // The command bar holds the prompt, the cursor and the page number.
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0], ">_Page1/1");

@@ -263,6 +263,13 @@ class CutsceneSkip : public ActionTest
 {
 protected:
   TBrindlemarObject CutsceneAction() { return game.GameObject().GetLink(GameCutsceneAction); }
+  // An animation of the door, with a frame.
+  TBrindlemarObject DoorAnimation(const std::string& name)
+  {
+    TBrindlemarObject animation = game.Create(eAnimations, name, game.Object("door"), ObjectAnimations);
+    animation.SetSpriteList(AnimationSprites, TSpriteList(1), eSetIfChangedQuietly);
+    return animation;
+  }
 };
 
 TEST_F(CutsceneSkip, TheSkippedPartsRunUpToTheCutscenesEndAndTheRestRunsNextFrame)
@@ -291,11 +298,8 @@ TEST_F(CutsceneSkip, TheSkippedPartsRunUpToTheCutscenesEndAndTheRestRunsNextFram
 
 TEST_F(CutsceneSkip, TheSkipEndsAnimationsThatTheCutscenesPartsLeftRunning)
 {
-  TBrindlemarObject door = game.Object("door");
-  TBrindlemarObject wave = game.Create(eAnimations, "wave", door, ObjectAnimations);
-  TBrindlemarObject blink = game.Create(eAnimations, "blink", door, ObjectAnimations);
-  for (TBrindlemarObject* animation : {&wave, &blink}) // animations have frames
-    animation->SetSpriteList(AnimationSprites, TSpriteList(1), eSetIfChangedQuietly);
+  const TBrindlemarObject wave = DoorAnimation("wave");
+  const TBrindlemarObject blink = DoorAnimation("blink");
   StartAction(Action("intro", {{eCmdCutscene, 0},
                                {eCmdStartStopAnimation, 0, 0, wave},
                                PauseSeconds(10),
@@ -339,11 +343,8 @@ TEST_F(CutsceneSkip, ASkippedPauseIsOverAndTheNextPauseCountsFromItsStart)
 // after the cutscene starts its own effect.
 TEST_F(CutsceneSkip, ASkippedWaitForAnAnimationEndsItAndTheNextWaitingPartStarts)
 {
-  TBrindlemarObject door = game.Object("door");
-  TBrindlemarObject wave = game.Create(eAnimations, "wave", door, ObjectAnimations);
-  TBrindlemarObject blink = game.Create(eAnimations, "blink", door, ObjectAnimations);
-  for (TBrindlemarObject* animation : {&wave, &blink}) // animations have frames
-    animation->SetSpriteList(AnimationSprites, TSpriteList(1), eSetIfChangedQuietly);
+  const TBrindlemarObject wave = DoorAnimation("wave");
+  const TBrindlemarObject blink = DoorAnimation("blink");
   TGAction* action = StartAction(Action("intro", {{eCmdCutscene, 0},
                                                   {eCmdStartStopAnimation, 0, 0, wave, 1},
                                                   {eCmdCutscene, 1},

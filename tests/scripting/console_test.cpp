@@ -323,28 +323,7 @@ protected:
 
   // The texts drawn since the last clearing, one per row (y), spaces left
   // out, rows from the top.
-  std::vector<std::string> DrawnRows()
-  {
-    std::map<int, std::map<int, std::string>> rows;
-    std::istringstream drawn(DrawnCharacters(Renderer(), fSpec));
-    std::string item;
-    while (drawn >> item)
-    {
-      const size_t at = item.rfind('@');
-      const size_t comma = item.find(',', at);
-      rows[std::stoi(item.substr(comma + 1))][std::stoi(item.substr(at + 1, comma - at - 1))] +=
-          item.substr(0, at);
-    }
-    std::vector<std::string> texts;
-    for (const auto& [y, characters] : rows)
-    {
-      std::string text;
-      for (const auto& [x, character] : characters)
-        text += character;
-      texts.push_back(text);
-    }
-    return texts;
-  }
+  std::vector<std::string> DrawnRows() { return ::DrawnRows(Renderer(), fSpec); }
 
   TTempDir fDir;
   std::string fPicture = fDir.File("font.png");

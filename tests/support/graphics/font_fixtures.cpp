@@ -8,6 +8,9 @@
 
 #include <wx/filename.h>
 
+#include <map>
+#include <sstream>
+
 bool WriteFontPicture(const std::string& path, int width, int height)
 {
   TPictureMEM picture;
@@ -72,4 +75,26 @@ std::string DrawnCharacters(const TRecordingGraphics& renderer, const TFontSpec&
     text += character + "@" + std::to_string(call.rect.x) + "," + std::to_string(call.rect.y);
   }
   return text;
+}
+
+std::vector<std::string> DrawnRows(const TRecordingGraphics& renderer, const TFontSpec& spec)
+{
+  std::map<int, std::map<int, std::string>> rows;
+  std::istringstream drawn(DrawnCharacters(renderer, spec));
+  std::string item;
+  while (drawn >> item)
+  {
+    const size_t at = item.rfind('@');
+    const size_t comma = item.find(',', at);
+    rows[std::stoi(item.substr(comma + 1))][std::stoi(item.substr(at + 1, comma - at - 1))] += item.substr(0, at);
+  }
+  std::vector<std::string> texts;
+  for (const auto& [y, characters] : rows)
+  {
+    std::string text;
+    for (const auto& [x, character] : characters)
+      text += character;
+    texts.push_back(text);
+  }
+  return texts;
 }

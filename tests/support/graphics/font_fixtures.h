@@ -39,3 +39,7 @@ TBrindlemarObject MakeFontRow(TBrindlemarGame& game, const TFontSpec& spec, cons
 // character whose rectangle was drawn, '?' for an unknown rectangle, at the
 // destination's corner), separated by spaces.
 std::string DrawnCharacters(const TRecordingGraphics& renderer, const TFontSpec& spec);
+
+// The characters drawn since the calls were cleared, one text per row (y),
+// from the top, each in x order; a space draws nothing and so is left out.
+std::vector<std::string> DrawnRows(const TRecordingGraphics& renderer, const TFontSpec& spec);
