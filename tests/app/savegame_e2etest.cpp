@@ -150,6 +150,14 @@ protected:
     graphics.SetScreenPicture(nullptr);
   }
 
+  // Starts the player in the server and waits until the game runs.
+  void StartAndWaitUntilRunning(const TXServer& server)
+  {
+    ASSERT_FALSE(server.Display().empty());
+    Start(server);
+    ASSERT_TRUE(WaitUntilRunning()) << ReadFileBytes(fHome.File("out"));
+  }
+
   // Restores the damaged savegame with -s 0: the player goes on, writes the
   // warning once and keeps its log small, and ends at once on SIGTERM.
   void ExpectRestoredWithOneWarning(const std::function<void(TBrindlemar&)>& damage,
@@ -157,9 +165,7 @@ protected:
   {
     ASSERT_NO_FATAL_FAILURE(WriteSavegame(damage));
     TXServer server;
-    ASSERT_FALSE(server.Display().empty());
-    Start(server);
-    ASSERT_TRUE(WaitUntilRunning()) << ReadFileBytes(fHome.File("out"));
+    ASSERT_NO_FATAL_FAILURE(StartAndWaitUntilRunning(server));
     const std::string log = Log();
     const size_t first = log.find(warning);
     EXPECT_NE(first, std::string::npos) << log.substr(0, 100000);
@@ -180,9 +186,7 @@ TTempDir* SavegameOption::packed = nullptr;
 TEST_F(SavegameOption, AMissingSavegameStartsTheGameFromItsBeginning)
 {
   TXServer server;
-  ASSERT_FALSE(server.Display().empty());
-  Start(server);
-  ASSERT_TRUE(WaitUntilRunning()) << ReadFileBytes(fHome.File("out"));
+  ASSERT_NO_FATAL_FAILURE(StartAndWaitUntilRunning(server));
   EXPECT_NE(Log().find(kWarning), std::string::npos);
   EXPECT_TRUE(Stop());
 }
@@ -191,9 +195,7 @@ TEST_F(SavegameOption, TheSavegameIsRestored)
 {
   ASSERT_NO_FATAL_FAILURE(WriteSavegame());
   TXServer server;
-  ASSERT_FALSE(server.Display().empty());
-  Start(server);
-  ASSERT_TRUE(WaitUntilRunning()) << ReadFileBytes(fHome.File("out"));
+  ASSERT_NO_FATAL_FAILURE(StartAndWaitUntilRunning(server));
   const std::string log = Log();
   EXPECT_EQ(log.find(kWarning), std::string::npos) << log;
   // The savegame's document was read after the game had loaded.
@@ -235,9 +237,7 @@ TEST_F(SavegameOption, ADamagedSavegameIsReportedWithTheParsersMessage)
   };
   ASSERT_NO_FATAL_FAILURE(WriteSavegame({}, damage));
   TXServer server;
-  ASSERT_FALSE(server.Display().empty());
-  Start(server);
-  ASSERT_TRUE(WaitUntilRunning()) << ReadFileBytes(fHome.File("out"));
+  ASSERT_NO_FATAL_FAILURE(StartAndWaitUntilRunning(server));
   const std::string log = Log();
   EXPECT_NE(log.find(kWarning), std::string::npos) << log;
   EXPECT_TRUE(std::regex_search(
