@@ -91,8 +91,12 @@ public:
   //
   // A change asked for while one runs (by a leave or enter action, a
   // script, a field change) does not rebuild the scene under the running
-  // one: the last such request is remembered and carried out, with its own
-  // leave and enter actions, right after the running change ends.
+  // one. Asked for after the switch of the scene link, the last such
+  // request is remembered and carried out, with its own leave and enter
+  // actions, right after the running change ends. Asked for before the
+  // switch, it is dropped at the switch with the warning "The change to
+  // scene '%s' was not carried out: it was asked for before the running
+  // change had switched to scene '%s', which is shown instead.".
   // GameCurrentScene keeps naming the shown scene meanwhile.
   void ChangeScene(bool withTransition, const TBrindlemarObject& scene, const TBrindlemarObject& character,
                    const TPoint& position, int direction);
@@ -264,6 +268,9 @@ protected:
   virtual void RunSceneActions(const TBrindlemarObject& scene, int executionType);
 
 private:
+  // At the switch to the shown scene: a request remembered before it is
+  // dropped with a warning.
+  void DropSceneRequestBeforeSwitch(const TBrindlemarObject& shownScene);
   // Carries out the remembered requests, each through its show operation,
   // until none is left; a change started meanwhile leaves its requests to
   // this loop. A chain of changes that never ends is cut with a warning.

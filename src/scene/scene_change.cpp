@@ -12,9 +12,13 @@
 // switch.
 //
 // Those actions (and the scripts they run) may ask for another scene while
-// the change runs. The request waits: the last one is carried out as a
-// change of its own right after the running change, and GameCurrentScene
-// keeps naming the scene that is shown.
+// the change runs. A request made after the switch (by an enter action)
+// waits: the last one is carried out as a change of its own right after the
+// running change. A request made before the switch (by a leave action, or
+// during the first half of the transition) is dropped at the switch with a
+// warning: the running change shows its own scene, as a change nested at
+// that point would end. GameCurrentScene keeps naming the scene that is
+// shown.
 #include "scene/scene.h"
 
 #include "app/cursor_control.h"
@@ -48,6 +52,13 @@ constexpr int SOUND_KIND_MUSIC = 0;
 // Changes asked for during changes, one after the other, before the chain is
 // taken for one that never ends.
 constexpr int MAX_DEFERRED_CHANGES = 100;
+
+// The scene a request shows: the object's scene for a request to show
+// the scene at an object.
+wxString RequestedSceneName(const TBrindlemarObject& target, bool atObject)
+{
+  return atObject ? target.GetParent().GetName() : target.GetName();
+}
 
 // The opposite of a direction in degrees (0 to 360, 360 being right as
 // well), kept within 0 to 359.
@@ -244,7 +255,9 @@ void TGScene::ChangeScene(bool withTransition, const TBrindlemarObject& newScene
   if (fSceneShown && !oldScene.IsInvalid())
     RunSceneActions(oldScene, EXECUTION_LEAVE_SCENE);
 
-  // 6. The switch.
+  // 6. The switch. A change asked for before it would have ended before
+  // this one's switch: this change shows its own scene.
+  DropSceneRequestBeforeSwitch(scene);
   TBrindlemarObject::operator=(scene);
   fSceneShown = true;
   game.SetLink(GameCurrentScene, scene, false);
@@ -365,6 +378,18 @@ bool TGScene::DeferWhileChanging(const TSceneRequest& request)
   return true;
 }
 
+void TGScene::DropSceneRequestBeforeSwitch(const TBrindlemarObject& shownScene)
+{
+  if (!fDeferredChange.has_value())
+    return;
+  const TSceneRequest request = *fDeferredChange;
+  fDeferredChange.reset();
+  wxLogWarning("The change to scene '%s' was not carried out: it was asked for before the running change had "
+               "switched to scene '%s', which is shown instead.",
+               RequestedSceneName(request.target, request.kind == TSceneRequest::SHOW_SCENE_AT_OBJECT),
+               shownScene.GetName());
+}
+
 void TGScene::RunDeferredSceneChanges()
 {
   // A change carried out from the loop below leaves its own requests to it.
@@ -379,8 +404,7 @@ void TGScene::RunDeferredSceneChanges()
     {
       wxLogWarning("The change to scene '%s' was not carried out: %d scene changes in a row were each asked "
                    "for during the one before.",
-                   request.kind == TSceneRequest::SHOW_SCENE_AT_OBJECT ? request.target.GetParent().GetName()
-                                                                       : request.target.GetName(),
+                   RequestedSceneName(request.target, request.kind == TSceneRequest::SHOW_SCENE_AT_OBJECT),
                    MAX_DEFERRED_CHANGES);
       break;
     }

@@ -12,6 +12,7 @@
 #include "data/table_ids.h"
 #include "game/action_part_table.h"
 #include "game/character.h"
+#include "platform/log.h"
 #include "scene/scene.h"
 #include "scripting/lua_host.h"
 #include "scripting/lua_object.h"
@@ -24,6 +25,7 @@
 #include <lua.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -245,26 +247,33 @@ TEST_F(GameFieldReactions, EmptyingTheActiveCommandChoosesTheCursorAgain)
   EXPECT_FALSE(cursor->IsActive());
 }
 
-// An enter action's script asks for another scene while the change into
-// the garden runs: the cellar is shown after that change, with its own
-// leave and enter actions, and GameCurrentScene names the shown scene all
-// along.
-TEST_F(GameFieldReactions, ASceneAskedForDuringASceneChangeIsShownAfterIt)
+// Scene changes asked for by the scripts of leave and enter actions while a
+// change into the garden runs, with real Lua: each script appends to the
+// global "log".
+class SceneRequestsDuringAChange : public GameFieldReactions
 {
-  control.RegisterFieldObserver();
-  game.SetInt(GameSceneTransitionKind, 0, eSetIfChangedQuietly);
-  TSampleScripting scripting;
-  TBrindlemarObject cellar;
-  data->CreateObject(cellar, eScenes, game, GameScenes);
-  cellar.SetName("Cellar");
-  lua_State* state = GetLuaState();
-  ASSERT_NE(state, nullptr);
-  PushLuaObject(state, game);
-  lua_setglobal(state, "game");
-  PushLuaObject(state, cellar);
-  lua_setglobal(state, "cellar");
+protected:
+  void SetUp() override
+  {
+    GameFieldReactions::SetUp();
+    scripting = std::make_unique<TSampleScripting>();
+    control.RegisterFieldObserver();
+    game.SetInt(GameSceneTransitionKind, 0, eSetIfChangedQuietly);
+    data->CreateObject(cellar, eScenes, game, GameScenes);
+    cellar.SetName("Cellar");
+    lua_State* state = GetLuaState();
+    ASSERT_NE(state, nullptr);
+    PushLuaObject(state, game);
+    lua_setglobal(state, "game");
+    PushLuaObject(state, cellar);
+    lua_setglobal(state, "cellar");
+    ASSERT_EQ(TryLuaScript("log = ''"), "ok");
+    SceneAction(cellar, 31, "log = log .. 'enter cellar, names ' .. game:getLink(469):getName() .. ';'");
+  }
 
-  auto sceneAction = [&](const TBrindlemarObject& scene, int executionType, const std::string& script)
+  // An action of the scene that runs the script when the scene is entered
+  // (31) or left (32).
+  void SceneAction(const TBrindlemarObject& scene, int executionType, const std::string& script)
   {
     TBrindlemarObject action;
     data->CreateObject(action, eActions, scene, SceneActions);
@@ -273,19 +282,56 @@ TEST_F(GameFieldReactions, ASceneAskedForDuringASceneChangeIsShownAfterIt)
     data->CreateObject(part, eActionParts, action, ActionPartList);
     part.SetInt(ActionPartCommand, eCmdExecuteScriptText, eSetIfChangedQuietly);
     part.SetString(ActionPartScriptText, wxString::FromUTF8(script), eSetIfChangedQuietly);
-  };
-  ASSERT_EQ(TryLuaScript("log = ''"), "ok");
-  sceneAction(garden, 31,
+  }
+
+  // The scene shown and named by GameCurrentScene, with no change running
+  // or waiting.
+  void ExpectShown(const TBrindlemarObject& expected)
+  {
+    THScene& scene = control.GetScene();
+    EXPECT_EQ(static_cast<TBrindlemarObject&>(scene), expected);
+    EXPECT_EQ(game.GetLink(GameCurrentScene), expected);
+    EXPECT_FALSE(scene.IsChangingScene());
+    EXPECT_FALSE(scene.HasDeferredSceneChange());
+  }
+
+  std::unique_ptr<TSampleScripting> scripting;
+  TBrindlemarObject cellar;
+};
+
+// Asked for by an enter action, after the switch: the cellar is shown after
+// the change into the garden, with its own leave and enter actions, and
+// GameCurrentScene names the shown scene all along.
+TEST_F(SceneRequestsDuringAChange, ASceneAskedForAfterTheSwitchIsShownAfterTheChange)
+{
+  SceneAction(garden, 31,
               "log = log .. 'enter garden;' game:setValue(469, cellar) "
               "log = log .. 'names ' .. game:getLink(469):getName() .. ';'");
-  sceneAction(garden, 32, "log = log .. 'leave garden;'");
-  sceneAction(cellar, 31, "log = log .. 'enter cellar, names ' .. game:getLink(469):getName() .. ';'");
+  SceneAction(garden, 32, "log = log .. 'leave garden;'");
 
+  TLogCapture warnings;
   Relink(GameCurrentScene, garden);
   EXPECT_EQ(EvalLuaExpression("log"), "enter garden;names Garden;leave garden;enter cellar, names Cellar;");
-  THScene& scene = control.GetScene();
-  EXPECT_EQ(static_cast<TBrindlemarObject&>(scene), cellar);
-  EXPECT_EQ(game.GetLink(GameCurrentScene), cellar);
-  EXPECT_FALSE(scene.IsChangingScene());
-  EXPECT_FALSE(scene.HasDeferredSceneChange());
+  ExpectShown(cellar);
+  EXPECT_TRUE(warnings.GetTexts(LOG_LEVEL_WARNING).empty());
+}
+
+// Asked for by a leave action of the start scene, before the switch: the
+// change into the garden goes on and shows the garden, the cellar is never
+// entered, and the request is dropped with one warning.
+TEST_F(SceneRequestsDuringAChange, ASceneAskedForBeforeTheSwitchIsDroppedWithAWarning)
+{
+  SceneAction(hall, 32,
+              "log = log .. 'leave hall;' game:setValue(469, cellar) "
+              "log = log .. 'names ' .. game:getLink(469):getName() .. ';'");
+  SceneAction(garden, 31, "log = log .. 'enter garden, names ' .. game:getLink(469):getName() .. ';'");
+
+  TLogCapture warnings;
+  Relink(GameCurrentScene, garden);
+  EXPECT_EQ(EvalLuaExpression("log"), "leave hall;names Hall;enter garden, names Garden;");
+  ExpectShown(garden);
+  EXPECT_EQ(warnings.GetTexts(LOG_LEVEL_WARNING),
+            (std::vector<std::string>{"The change to scene 'Cellar' was not carried out: it was asked for before "
+                                      "the running change had switched to scene 'Garden', which is shown "
+                                      "instead."}));
 }

@@ -297,14 +297,20 @@ TEST_F(SceneChange, TheCursorIsHiddenDuringTheChangeClicksMadeMeanwhileAreDroppe
   fGame.graphics.onCapture = [&]()
   {
     visibleDuringChange = cursor->IsVisible() || !fScene.IsChangingScene();
-    // Changes asked for during the change wait for its end; the last one
-    // is carried out.
+    // The old scene is captured before the switch, the new one after it.
+    // Changes asked for before the switch are dropped at the switch; those
+    // asked for after it wait for the change's end, and the last one is
+    // carried out.
     fScene.ShowSceneWithCharacter(TBrindlemarObject(), fHall, false, {0, 0}, -1);
     fScene.ShowScene(fRoom, false);
   };
   fGame.SetTransition(4, TRANSITION_MS);
+  TLogCapture warnings;
   fScene.ShowScene(fHall, true);
   EXPECT_FALSE(visibleDuringChange);
+  EXPECT_EQ(warnings.GetTexts(LOG_LEVEL_WARNING),
+            (std::vector<std::string>{"The change to scene 'room' was not carried out: it was asked for before the "
+                                      "running change had switched to scene 'hall', which is shown instead."}));
   EXPECT_EQ(fGame.Game().GetLink(GameCurrentScene), fRoom);
   EXPECT_EQ(*static_cast<TBrindlemarObject*>(&fScene), fRoom);
   const TCallLog log = Log();
@@ -330,7 +336,8 @@ TEST_F(SceneChange, AChainOfChangesEachAskedForDuringTheOneBeforeIsCut)
 {
   TLogCapture log;
   // Every change with a transition asks for the other scene, with a
-  // transition too: the room and the hall would take turns for ever.
+  // transition too, before its switch (dropped) and after it: the room and
+  // the hall would take turns for ever.
   int changes = 0;
   fGame.graphics.onCapture = [&]()
   {
