@@ -257,8 +257,10 @@ public:
   bool LoadSavegame(TMSavegame& slot);
   // Prepares the game's rows for saving: title, scene and scroll position,
   // dialog, elapsed text times, running actions and animations, characters
-  // and the script globals.
-  void PrepareSaveData();
+  // and the script globals. False when the script globals could not be
+  // walked (a game script's metamethod broke the walk): nothing may be
+  // written then.
+  bool PrepareSaveData();
   // Rebuilds every run-time object from the loaded rows, in a fixed order.
   void RestoreAfterLoad();
   // -1 the selected slot's file, -2 the file of the slot under the last

@@ -31,6 +31,8 @@
 #include "scene/interface.h"
 #include "scene/text.h"
 
+#include <wx/log.h>
+
 #include <memory>
 
 namespace
@@ -84,7 +86,16 @@ bool TGameControl::SaveGame(int number)
     return false;
   }
 
-  PrepareSaveData();
+  if (!PrepareSaveData())
+  {
+    // A game script broke the walk over its globals: nothing is written,
+    // an old savegame in the slot stays.
+    wxLogWarning("SaveGame: Saving the script variables failed");
+    fGameData->ClearSaveGameTable(eScriptVariables);
+    fScene.ForgetSavegame(createdSlot);
+    fGameData->GetGameObject().SetLink(GameCurrentScene, fScene, false);
+    return false;
+  }
   // The thumbnail is made on a worker thread while the document is written.
   TGraphicsInterface* renderer = TGraphicsInterface::GetRenderer();
   slot->PrepareThumbnail(renderer != nullptr ? renderer->GetScreenPicture() : nullptr);
@@ -101,7 +112,7 @@ bool TGameControl::SaveGame(int number)
   return saved;
 }
 
-void TGameControl::PrepareSaveData()
+bool TGameControl::PrepareSaveData()
 {
   TBrindlemarObject game = fGameData->GetGameObject();
   if (fCurrentCharacter != nullptr)
@@ -126,7 +137,7 @@ void TGameControl::PrepareSaveData()
   PrepareRunningAnimationsForSave();
   for (TGCharacter* character : fCharacters)
     character->StoreState();
-  SaveLuaGlobals(*fGameData);
+  return SaveLuaGlobals(*fGameData);
 }
 
 bool TGameControl::LoadGameByNumber(int number)

@@ -281,24 +281,14 @@ struct TRestoreCall
   bool globals;
 };
 
-// Protected: 1 the table, 2 the TRestoreCall.
-int RestoreProtected(lua_State* state)
+// The entries of the table at the absolute stack index into rows (see
+// SaveLuaTable); globals: it is the globals table. Lua errors of the walk
+// itself (a key the walk stands on removed by a metamethod) unwind it: it
+// runs inside a protected call.
+void SaveTableEntries(lua_State* state, int table, bool globals, const TBrindlemarObject& parent,
+                      TBrindlemar& game, int level, const wxString& globalName)
 {
-  const TRestoreCall* call = static_cast<const TRestoreCall*>(lua_touserdata(state, 2));
-  TLuaTableRestore restore(state);
-  restore.Run(*call->rows, 1, call->globals);
-  return 0;
-}
-
-} // namespace
-
-void SaveLuaTable(lua_State* state, int index, const TBrindlemarObject& parent, TBrindlemar& game, int level,
-                  const wxString& globalName)
-{
-  if (!lua_checkstack(state, 6))
-    return;
-  const int table = AbsoluteIndex(state, index);
-  const bool globals = table == LUA_GLOBALSINDEX;
+  luaL_checkstack(state, 6, "script variables");
   lua_pushnil(state);
   while (lua_next(state, table) != 0)
   {
@@ -360,7 +350,7 @@ void SaveLuaTable(lua_State* state, int index, const TBrindlemarObject& parent, 
       {
         const wxString holder = globals ? key : globalName;
         if (level < kMaxSavedLuaTableLevels)
-          SaveLuaTable(state, -1, row, game, level + 1, holder);
+          SaveTableEntries(state, lua_gettop(state), false, row, game, level + 1, holder);
         else
           wxLogWarning("The whole lua table '%s' was not saved because there are more than 10 nested levels. "
                        "Either fix possible cyclic reference or use '_temporary_' field to avoid table being "
@@ -374,6 +364,56 @@ void SaveLuaTable(lua_State* state, int index, const TBrindlemarObject& parent, 
     }
     lua_pop(state, 1);
   }
+}
+
+struct TSaveCall
+{
+  const TBrindlemarObject* parent;
+  TBrindlemar* game;
+  bool globals;
+  int level;
+  const wxString* globalName;
+};
+
+// Protected: 1 the table, 2 the TSaveCall.
+int SaveProtected(lua_State* state)
+{
+  const TSaveCall* call = static_cast<const TSaveCall*>(lua_touserdata(state, 2));
+  SaveTableEntries(state, 1, call->globals, *call->parent, *call->game, call->level, *call->globalName);
+  return 0;
+}
+
+// Protected: 1 the table, 2 the TRestoreCall.
+int RestoreProtected(lua_State* state)
+{
+  const TRestoreCall* call = static_cast<const TRestoreCall*>(lua_touserdata(state, 2));
+  TLuaTableRestore restore(state);
+  restore.Run(*call->rows, 1, call->globals);
+  return 0;
+}
+
+} // namespace
+
+bool SaveLuaTable(lua_State* state, int index, const TBrindlemarObject& parent, TBrindlemar& game, int level,
+                  const wxString& globalName)
+{
+  if (!lua_checkstack(state, 3))
+  {
+    wxLogWarning("The script variables could not be saved: the Lua stack is full.");
+    return false;
+  }
+  TLuaStackGuard guard(state);
+  const int table = AbsoluteIndex(state, index);
+  TSaveCall call{&parent, &game, table == LUA_GLOBALSINDEX, level, &globalName};
+  lua_pushcfunction(state, SaveProtected);
+  lua_pushvalue(state, table);
+  lua_pushlightuserdata(state, &call);
+  if (lua_pcall(state, 2, 0, 0) != 0)
+  {
+    wxLogWarning("The script variables could not be saved: %s", ErrorText(state));
+    return false;
+  }
+  return true;
 }
 
 void RestoreLuaTable(lua_State* state, const TBrindlemarObjectList& rows, int index, TBrindlemar& /*game*/)
@@ -390,11 +430,10 @@ void RestoreLuaTable(lua_State* state, const TBrindlemarObjectList& rows, int in
     wxLogWarning("The script variables of the savegame could not be restored: %s", ErrorText(state));
 }
 
-void SaveLuaGlobals(TBrindlemar& game)
+bool SaveLuaGlobals(TBrindlemar& game)
 {
   lua_State* state = GetLuaState();
-  if (state != nullptr)
-    SaveLuaTable(state, LUA_GLOBALSINDEX, TBrindlemarObject(), game, 0, wxString());
+  return state == nullptr || SaveLuaTable(state, LUA_GLOBALSINDEX, TBrindlemarObject(), game, 0, wxString());
 }
 
 void RestoreLuaGlobals(TBrindlemar& game)

@@ -13,8 +13,10 @@
 // are more than 10 nested levels. ..." naming the global. Numbers are
 // written and read in the "C" locale.
 //
-// A restore never stops the game: damaged rows are skipped, and Lua errors
-// while setting the globals are caught and logged as warnings.
+// Neither a save nor a restore stops the game: a Lua error while the
+// globals are walked makes the save fail with a warning; damaged rows are
+// skipped, and Lua errors while setting the globals are caught and logged
+// as warnings.
 #pragma once
 
 #include <wx/string.h>
@@ -29,8 +31,9 @@ struct lua_State;
 constexpr int kMaxSavedLuaTableLevels = 10;
 
 // The globals of the Lua host's state into top-level rows of table 34.
-// Nothing without a state.
-void SaveLuaGlobals(TBrindlemar& game);
+// Nothing (and true) without a state; false when the walk raised a Lua
+// error (see SaveLuaTable).
+bool SaveLuaGlobals(TBrindlemar& game);
 // The globals again from the rows of table 34 whose field 697 is true, in
 // table order. Nothing without a state or rows.
 void RestoreLuaGlobals(TBrindlemar& game);
@@ -39,7 +42,12 @@ void RestoreLuaGlobals(TBrindlemar& game);
 // rows: top-level rows without a parent, else children of the parent
 // through field 698. level: the nesting level of the table (0 for the
 // globals); globalName: the global that holds it (for the warning).
-void SaveLuaTable(lua_State* state, int index, const TBrindlemarObject& parent, TBrindlemar& game, int level,
+// The walk runs inside a protected call: a metamethod that changes a table
+// under the walk can make it raise a Lua error ("invalid key to 'next'").
+// Then the warning "The script variables could not be saved: %s" names the
+// error, the rows made so far stay for the caller to remove, and the answer
+// is false. The stack is left as it was found.
+bool SaveLuaTable(lua_State* state, int index, const TBrindlemarObject& parent, TBrindlemar& game, int level,
                   const wxString& globalName);
 // Sets the entries of the rows into the table at the stack index (or the
 // globals for LUA_GLOBALSINDEX), inside a protected call: an entry that Lua

@@ -144,6 +144,50 @@ TEST_F(ScriptVariables, ATableWhoseLookupFailsIsLeftOutWithAWarning)
   EXPECT_EQ(lua_gettop(GetLuaState()), 0);
 }
 
+// An __index function that removes the entry the walk stands on and grows
+// the table under it makes the walk's next step raise "invalid key to
+// 'next'": among the globals and one level down. The save fails with a
+// warning instead of ending the player, the stack stays balanced, and the
+// next save succeeds.
+TEST_F(ScriptVariables, AWalkBrokenByAMetamethodFailsTheSaveWithAWarning)
+{
+  struct TCase
+  {
+    const char* script;
+    const char* cleanUp;
+  };
+  const TCase cases[] = {
+      {"function f() t = nil for i = 1, 3000 do _G['k' .. i] = i end end\n"
+       "t = setmetatable({}, {__index = f})",
+       "for i = 1, 3000 do _G['k' .. i] = nil end f = nil"},
+      {"function f() holder.t = nil for i = 1, 3000 do holder['k' .. i] = i end end\n"
+       "holder = {t = setmetatable({}, {__index = f})}",
+       "holder = nil f = nil"},
+  };
+  for (const TCase& c : cases)
+  {
+    SCOPED_TRACE(c.script);
+    RunLuaString(c.script);
+    TLogCapture log;
+    EXPECT_FALSE(SaveLuaGlobals(fGame));
+    const std::vector<std::string> warnings = log.GetTexts(LOG_LEVEL_WARNING);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].rfind("The script variables could not be saved: ", 0), 0u) << warnings[0];
+    EXPECT_NE(warnings[0].find("invalid key to 'next'"), std::string::npos) << warnings[0];
+    EXPECT_EQ(lua_gettop(GetLuaState()), 0);
+
+    fGame.ClearSaveGameTable(eScriptVariables);
+    RunLuaString(c.cleanUp);
+    RunLuaString("after = 1");
+    log.Clear();
+    EXPECT_TRUE(SaveLuaGlobals(fGame));
+    EXPECT_EQ(RowNames(), (std::vector<std::string>{"after"}));
+    EXPECT_TRUE(log.GetTexts(LOG_LEVEL_WARNING).empty());
+    fGame.ClearSaveGameTable(eScriptVariables);
+    RunLuaString("after = nil");
+  }
+}
+
 TEST_F(ScriptVariables, TablesAreFollowedTenLevelsDeep)
 {
   // eleven nested tables; the tenth holds the eleventh.
