@@ -99,8 +99,9 @@ public:
   // rename: a killed process still leaves the old or the new file whole,
   // only a crash of the system may lose the new one.
   bool Compose(const wxFileName& path, const wxString& password, bool sync = true);
-  // The system's error number of the create or commit that made the last
-  // Compose fail; 0 after a success or a failure of another kind.
+  // The system's error number of the step that made the last Compose fail
+  // (creating, writing, seeking in, flushing, closing or renaming the new
+  // file); 0 after a success or a failure of another kind.
   int GetSystemError() const { return fSystemError; }
 
   const wxFileName& GetPath() const { return fPath; }

@@ -62,6 +62,14 @@ TFile::~TFile()
   Close();
 }
 
+void TFile::NoteSystemError(int error)
+{
+  // The first failure is the reason: a later step of a failed file often
+  // fails only because of it, with a stale or a vaguer error number.
+  if (fSystemError == 0)
+    fSystemError = error;
+}
+
 bool TFile::Attach(std::FILE* stream, const wxFileName& path, int mode)
 {
   if (stream == nullptr)
@@ -163,7 +171,7 @@ bool TFile::Commit(bool sync)
     return false;
   const bool closed = FlushAndClose(fStream.Detach(), sync);
   if (!closed)
-    fSystemError = errno;
+    NoteSystemError(errno);
   bool ok = closed && !fWriteFailed;
   if (fPendingCommit)
   {
@@ -176,7 +184,7 @@ bool TFile::Commit(bool sync)
     {
       ok = ReplaceFile(fTempPath, fPath.GetFullPath());
       if (!ok)
-        fSystemError = errno;
+        NoteSystemError(errno);
     }
     if (!ok)
       RemoveFile(written);
@@ -215,8 +223,16 @@ bool TFile::SyncStream()
   const long long target = (long long)fBase + fPosition;
   if (fStreamOffset == target)
     return true;
-  if (!fStream.Seek(wxFileOffset(target)))
+  // A seek writes out what the stream holds first, so it fails like a
+  // write (and what the stream held is lost); the error number is taken
+  // before logging can change it.
+  if (wxFseek(fStream.fp(), wxFileOffset(target), SEEK_SET) != 0)
   {
+    const int error = errno;
+    NoteSystemError(error);
+    if (fMode == MODE_WRITE)
+      fWriteFailed = true;
+    wxLogSysError(error, "Seek error on file '%s'", fStream.GetName());
     fStreamOffset = -1;
     return false;
   }
@@ -241,7 +257,14 @@ void TFile::Seek(int32_t offset, int origin)
     if (fMode == MODE_WRITE)
     {
       // A file being written has no window: its end is where writing got to.
-      fStream.Flush();
+      if (std::fflush(fStream.fp()) != 0)
+      {
+        const int error = errno;
+        NoteSystemError(error);
+        fWriteFailed = true;
+        wxLogSysError(error, "failed to flush the file '%s'", fStream.GetName());
+        return;
+      }
       const wxFileOffset end = fStream.Length();
       position = (end < 0 ? 0 : (long long)end) - fBase - offset;
     }
@@ -334,9 +357,14 @@ int32_t TFile::Write(const void* bytes, int32_t n, bool keepPosition)
     fWriteFailed = true;
     return 0;
   }
-  const size_t written = fStream.Write(bytes, size_t(n));
+  const size_t written = std::fwrite(bytes, 1, size_t(n), fStream.fp());
   if (written < size_t(n))
+  {
+    const int error = errno;
+    NoteSystemError(error);
     fWriteFailed = true;
+    wxLogSysError(error, "Write error on file '%s'", fStream.GetName());
+  }
   fStreamOffset += (long long)written;
   if (!keepPosition)
     fPosition = ClampToInt32((long long)fPosition + (long long)written);

@@ -110,14 +110,17 @@ public:
   bool HasReadFailed() const { return fReadFailed; }
 
   // Writes bytes at the current place; the position advances unless
-  // keepPosition is set. Returns the bytes written.
+  // keepPosition is set. Returns the bytes written. A failed write logs the
+  // error "Write error on file '%s'" with the system's reason, a failed
+  // seek "Seek error on file '%s'" with it.
   int32_t Write(const void* bytes, int32_t n, bool keepPosition = false);
   int32_t WriteBuffer(const TMemoryBuffer& buffer, bool keepPosition);
-  // True when a write since Create failed.
+  // True when a write (or a seek or flush while writing) since Create failed.
   bool HasWriteFailed() const { return fWriteFailed; }
-  // The system's error number of the last open, create or commit that
-  // failed; 0 when none failed since the file was opened. (A failed write
-  // or seek is logged with its reason where it happens.)
+  // The system's error number of the open or create that failed, or of the
+  // first step that failed since the file was opened: a write, seek, flush,
+  // close or rename (a later step that fails because of it does not replace
+  // the reason). 0 when none failed.
   int GetSystemError() const { return fSystemError; }
 
   // Writes a memory buffer as container entry data: with flag 1 compressed
@@ -142,6 +145,7 @@ public:
 
 private:
   bool Attach(std::FILE* stream, const wxFileName& path, int mode);
+  void NoteSystemError(int error);
   bool SyncStream();
   void Discard();
 

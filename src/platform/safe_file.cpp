@@ -101,12 +101,18 @@ bool FlushAndClose(std::FILE* stream, bool sync)
 {
   if (stream == nullptr)
     return false;
-  bool ok = std::fflush(stream) == 0 && !std::ferror(stream);
-  if (ok && sync)
-    ok = ::fsync(::fileno(stream)) == 0;
-  if (std::fclose(stream) != 0)
-    ok = false;
-  return ok;
+  int error = 0;
+  if (std::fflush(stream) != 0)
+    error = errno;
+  else if (std::ferror(stream))
+    error = EIO; // errno no longer holds the reason
+  if (error == 0 && sync && ::fsync(::fileno(stream)) != 0)
+    error = errno;
+  if (std::fclose(stream) != 0 && error == 0)
+    error = errno;
+  if (error != 0)
+    errno = error;
+  return error == 0;
 }
 
 bool ReplaceFile(const wxString& from, const wxString& to)

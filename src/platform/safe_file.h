@@ -31,7 +31,9 @@ std::FILE* CreateFileBeside(const wxString& target, wxString& tempPath);
 // Flushes the stream, forces its bytes to the disk (unless sync is false:
 // then they are only handed to the kernel, which keeps them through a kill
 // of the process but not through a crash of the system) and closes it;
-// false when any of that failed (the stream is closed in every case).
+// false when any of that failed (the stream is closed in every case), with
+// errno holding the reason of the first step that failed (EIO when only the
+// stream's error flag tells of an earlier failed write).
 bool FlushAndClose(std::FILE* stream, bool sync = true);
 
 // Renames from over to (atomic on one file system); false on failure.

@@ -24,6 +24,7 @@
 #include "scene/text.h"
 #include "scripting/lua_host.h"
 #include "support/app/sample_game_copy.h"
+#include "support/files/container_fixtures.h"
 #include "support/graphics/font_fixtures.h"
 #include "support/graphics/picture_fixtures.h"
 #include "support/graphics/recording_graphics.h"
@@ -31,6 +32,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <filesystem>
 #include <fstream>
 #include <random>
 
@@ -297,6 +299,61 @@ TEST_F(Savegames, WithoutAScreenPictureNothingIsWritten)
       (std::vector<std::string>{"SaveGame: Write to disk failed",
                                 "SaveGame: Could not write the file '" +
                                     fFolder.File("file/Savegames/bookmark03.dat") + "': Not a directory"}));
+}
+
+// A write that fails after the file was made (here: files may not grow
+// beyond 1 KiB, as on a full disk) names the system's reason too, and the
+// old savegame stays as it was.
+TEST_F(Savegames, AFailedWriteNamesTheReasonAndKeepsTheOldSavegame)
+{
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(control.SaveGame(4));
+  const std::string path = File("bookmark04.dat");
+  const std::string previous = ReadFileBytes(path);
+  ASSERT_GT(previous.size(), 1024u);
+  TLogCapture log;
+  {
+    TFileSizeLimit limit(1024);
+    EXPECT_FALSE(control.SaveGame(4));
+  }
+  EXPECT_EQ(log.GetTexts(LOG_LEVEL_WARNING),
+            (std::vector<std::string>{"SaveGame: Write to disk failed",
+                                      "SaveGame: Could not write the file '" + path + "': File too large"}));
+  EXPECT_EQ(ReadFileBytes(path), previous);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(Folder()))
+    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, (std::vector<std::string>{"bookmark04.dat"}));
+}
+
+// A game script whose __index function breaks the walk over the globals:
+// the save fails with the Lua error named, the old savegame stays, the game
+// and its Lua state go on, and the next save is written.
+TEST_F(Savegames, ASaveThatAScriptBreaksKeepsTheOldSavegame)
+{
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(control.SaveGame(5));
+  const std::string path = File("bookmark05.dat");
+  const std::string previous = ReadFileBytes(path);
+  RunLuaString("function f() t = nil for i = 1, 3000 do _G['k' .. i] = i end end");
+  RunLuaString("t = setmetatable({}, {__index = f})");
+  TLogCapture log;
+  EXPECT_FALSE(control.SaveGame(5));
+  const std::vector<std::string> warnings = log.GetTexts(LOG_LEVEL_WARNING);
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_EQ(warnings[0].rfind("The script variables could not be saved: ", 0), 0u) << warnings[0];
+  EXPECT_NE(warnings[0].find("invalid key to 'next'"), std::string::npos) << warnings[0];
+  EXPECT_EQ(warnings[1], "SaveGame: Saving the script variables failed");
+  EXPECT_EQ(ReadFileBytes(path), previous);
+  EXPECT_EQ(RowCount(eScriptVariables), 0);
+  EXPECT_EQ(lua_gettop(GetLuaState()), 0);
+  EXPECT_EQ(Game().GetLink(GameCurrentScene), control.GetScene());
+
+  // The walk's error removed t itself: the globals can be walked again.
+  log.Clear();
+  EXPECT_TRUE(control.SaveGame(5));
+  EXPECT_TRUE(log.GetTexts(LOG_LEVEL_WARNING).empty());
+  EXPECT_NE(ReadFileBytes(path), previous);
 }
 
 TEST_F(Savegames, AFailedSaveDropsTheSlotItMadeAndKeepsAnOldOne)

@@ -424,6 +424,7 @@ TEST_F(ComposedFileTest, FailedComposeKeepsThePreviousFile)
       EXPECT_FALSE(container.Compose(Path(path), "pw"));
     }
     EXPECT_TRUE(log.Has(c.message, LOG_LEVEL_ERROR)) << c.message;
+    EXPECT_EQ(container.GetSystemError(), EFBIG) << c.message; // the failed write's reason
     EXPECT_EQ(ReadFileBytes(path), previous);
   }
   size_t files = 0;

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace
@@ -283,6 +285,85 @@ TEST_F(FileTest, WriteFailuresAreReported)
     EXPECT_FALSE(file.Commit());
   }
   EXPECT_FALSE(std::filesystem::exists(fDir.File("out.bin")));
+}
+
+// Whichever step of writing a replacement fails, the file keeps the reason
+// the system gave for the first failure (a later step failing because of it
+// does not replace it), logs it where it happened and leaves the previous
+// file as it was.
+TEST_F(FileTest, AFailedStepKeepsTheSystemsReason)
+{
+  const std::string target = fDir.File("out.bin");
+  const std::string big = NoiseBytes(200000, 3);
+  const std::string tooLarge = "' (error 27: File too large)";
+  const struct
+  {
+    const char* step;
+    std::function<void(TFile&)> fail; // the steps up to the failing one
+    bool targetIsFolder;
+    int error;
+    std::string logged;
+  } cases[] = {
+      {"large write",
+       [&](TFile& file)
+       {
+         TFileSizeLimit limit(65536);
+         EXPECT_LT(file.Write(big.data(), int32_t(big.size())), int32_t(big.size()));
+       },
+       false, EFBIG, "Write error on file '" + target + tooLarge},
+      {"final flush",
+       [&](TFile& file)
+       {
+         TFileSizeLimit limit(10);
+         EXPECT_EQ(file.Write(big.data(), 100), 100); // still in the stream's buffer
+         EXPECT_FALSE(file.Commit());
+       },
+       false, EFBIG, ""},
+      {"seek back",
+       [&](TFile& file)
+       {
+         TFileSizeLimit limit(10);
+         file.Write(big.data(), 100);
+         file.Seek(0, 0); // writes out the buffer first
+         EXPECT_TRUE(file.HasWriteFailed());
+       },
+       false, EFBIG, "Seek error on file '" + target + tooLarge},
+      {"seek to the end",
+       [&](TFile& file)
+       {
+         TFileSizeLimit limit(10);
+         file.Write(big.data(), 100);
+         file.Seek(0, 2);
+         EXPECT_TRUE(file.HasWriteFailed());
+       },
+       false, EFBIG, "failed to flush the file '" + target + tooLarge},
+      {"rename onto a folder", [&](TFile& file) { file.Write(big.data(), 100); }, true, EISDIR, ""},
+  };
+  for (const auto& c : cases)
+  {
+    std::filesystem::remove_all(target);
+    if (c.targetIsFolder)
+    {
+      std::filesystem::create_directory(target);
+      WriteFileBytes(target + "/inside", "previous");
+    }
+    else
+      WriteFileBytes(target, "previous");
+    TLogCapture log;
+    TFile file;
+    ASSERT_TRUE(file.CreateReplacement(FileNameOf(target)));
+    c.fail(file);
+    EXPECT_FALSE(file.Commit()) << c.step;
+    EXPECT_EQ(file.GetSystemError(), c.error) << c.step;
+    if (!c.logged.empty())
+    {
+      EXPECT_TRUE(log.Has(c.logged, LOG_LEVEL_ERROR)) << c.step << "\n"
+                                                      << ::testing::PrintToString(log.GetTexts());
+    }
+    EXPECT_EQ(ReadFileBytes(c.targetIsFolder ? target + "/inside" : target), "previous") << c.step;
+    for (const auto& entry : std::filesystem::directory_iterator(fDir.Path()))
+      EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << c.step << ": " << entry.path();
+  }
 }
 
 TEST(BmdFile, VersionRangeFollowsTheMode)
