@@ -284,6 +284,15 @@ protected:
     part.SetString(ActionPartScriptText, wxString::FromUTF8(script), eSetIfChangedQuietly);
   }
 
+  // An action of the scene whose script logs the label, asks for the
+  // cellar through GameCurrentScene and logs the scene the field names then.
+  void AskForTheCellar(const TBrindlemarObject& scene, int executionType, const std::string& label)
+  {
+    SceneAction(scene, executionType,
+                "log = log .. '" + label + ";' game:setValue(469, cellar) "
+                "log = log .. 'names ' .. game:getLink(469):getName() .. ';'");
+  }
+
   // The scene shown and named by GameCurrentScene, with no change running
   // or waiting.
   void ExpectShown(const TBrindlemarObject& expected)
@@ -304,9 +313,7 @@ protected:
 // GameCurrentScene names the shown scene all along.
 TEST_F(SceneRequestsDuringAChange, ASceneAskedForAfterTheSwitchIsShownAfterTheChange)
 {
-  SceneAction(garden, 31,
-              "log = log .. 'enter garden;' game:setValue(469, cellar) "
-              "log = log .. 'names ' .. game:getLink(469):getName() .. ';'");
+  AskForTheCellar(garden, 31, "enter garden");
   SceneAction(garden, 32, "log = log .. 'leave garden;'");
 
   TLogCapture warnings;
@@ -321,9 +328,7 @@ TEST_F(SceneRequestsDuringAChange, ASceneAskedForAfterTheSwitchIsShownAfterTheCh
 // entered, and the request is dropped with one warning.
 TEST_F(SceneRequestsDuringAChange, ASceneAskedForBeforeTheSwitchIsDroppedWithAWarning)
 {
-  SceneAction(hall, 32,
-              "log = log .. 'leave hall;' game:setValue(469, cellar) "
-              "log = log .. 'names ' .. game:getLink(469):getName() .. ';'");
+  AskForTheCellar(hall, 32, "leave hall");
   SceneAction(garden, 31, "log = log .. 'enter garden, names ' .. game:getLink(469):getName() .. ';'");
 
   TLogCapture warnings;
