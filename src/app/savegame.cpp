@@ -86,23 +86,24 @@ bool TGameControl::SaveGame(int number)
     return false;
   }
 
-  if (!PrepareSaveData())
+  bool saved = PrepareSaveData();
+  if (!saved)
   {
     // A game script broke the walk over its globals: nothing is written,
     // an old savegame in the slot stays.
     wxLogWarning("SaveGame: Saving the script variables failed");
-    fGameData->ClearSaveGameTable(eScriptVariables);
-    fScene.ForgetSavegame(createdSlot);
-    fGameData->GetGameObject().SetLink(GameCurrentScene, fScene, false);
-    return false;
   }
-  // The thumbnail is made on a worker thread while the document is written.
-  TGraphicsInterface* renderer = TGraphicsInterface::GetRenderer();
-  slot->PrepareThumbnail(renderer != nullptr ? renderer->GetScreenPicture() : nullptr);
-  TXMLStringWriter writer;
-  writer.SetFileName(wxFileName(kSaveDataName));
-  const bool saved = fGameData->WriteSaveGame(writer) && slot->WriteFile(writer);
-  DeleteTempFiles();
+  else
+  {
+    // The thumbnail is made on a worker thread while the document is
+    // written.
+    TGraphicsInterface* renderer = TGraphicsInterface::GetRenderer();
+    slot->PrepareThumbnail(renderer != nullptr ? renderer->GetScreenPicture() : nullptr);
+    TXMLStringWriter writer;
+    writer.SetFileName(wxFileName(kSaveDataName));
+    saved = fGameData->WriteSaveGame(writer) && slot->WriteFile(writer);
+    DeleteTempFiles();
+  }
   // The rows made for the script globals belong to the savegame only.
   fGameData->ClearSaveGameTable(eScriptVariables);
   bookmark.reset();

@@ -392,42 +392,43 @@ int RestoreProtected(lua_State* state)
   return 0;
 }
 
-} // namespace
-
-bool SaveLuaTable(lua_State* state, int index, const TBrindlemarObject& parent, TBrindlemar& game, int level,
-                  const wxString& globalName)
+// Calls the function protected with the table at the stack index and the
+// call's data; a Lua error is logged with the format (its one argument the
+// error) and gives false. The stack is left as it was found.
+bool CallProtected(lua_State* state, int index, lua_CFunction function, void* call, const char* failure)
 {
   if (!lua_checkstack(state, 3))
   {
-    wxLogWarning("The script variables could not be saved: the Lua stack is full.");
+    wxLogWarning(failure, "the Lua stack is full.");
     return false;
   }
   TLuaStackGuard guard(state);
   const int table = AbsoluteIndex(state, index);
-  TSaveCall call{&parent, &game, table == LUA_GLOBALSINDEX, level, &globalName};
-  lua_pushcfunction(state, SaveProtected);
+  lua_pushcfunction(state, function);
   lua_pushvalue(state, table);
-  lua_pushlightuserdata(state, &call);
+  lua_pushlightuserdata(state, call);
   if (lua_pcall(state, 2, 0, 0) != 0)
   {
-    wxLogWarning("The script variables could not be saved: %s", ErrorText(state));
+    wxLogWarning(failure, ErrorText(state));
     return false;
   }
   return true;
 }
 
+} // namespace
+
+bool SaveLuaTable(lua_State* state, int index, const TBrindlemarObject& parent, TBrindlemar& game, int level,
+                  const wxString& globalName)
+{
+  TSaveCall call{&parent, &game, AbsoluteIndex(state, index) == LUA_GLOBALSINDEX, level, &globalName};
+  return CallProtected(state, index, SaveProtected, &call, "The script variables could not be saved: %s");
+}
+
 void RestoreLuaTable(lua_State* state, const TBrindlemarObjectList& rows, int index, TBrindlemar& /*game*/)
 {
-  if (!lua_checkstack(state, 3))
-    return;
-  TLuaStackGuard guard(state);
-  const int table = AbsoluteIndex(state, index);
-  TRestoreCall call{&rows, table == LUA_GLOBALSINDEX};
-  lua_pushcfunction(state, RestoreProtected);
-  lua_pushvalue(state, table);
-  lua_pushlightuserdata(state, &call);
-  if (lua_pcall(state, 2, 0, 0) != 0)
-    wxLogWarning("The script variables of the savegame could not be restored: %s", ErrorText(state));
+  TRestoreCall call{&rows, AbsoluteIndex(state, index) == LUA_GLOBALSINDEX};
+  CallProtected(state, index, RestoreProtected, &call,
+                "The script variables of the savegame could not be restored: %s");
 }
 
 bool SaveLuaGlobals(TBrindlemar& game)

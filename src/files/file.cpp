@@ -70,6 +70,16 @@ void TFile::NoteSystemError(int error)
     fSystemError = error;
 }
 
+void TFile::NoteStreamFailure(const char* message)
+{
+  // errno is taken before logging can change it.
+  const int error = errno;
+  NoteSystemError(error);
+  if (fMode == MODE_WRITE)
+    fWriteFailed = true;
+  wxLogSysError(error, message, fStream.GetName());
+}
+
 bool TFile::Attach(std::FILE* stream, const wxFileName& path, int mode)
 {
   if (stream == nullptr)
@@ -224,15 +234,10 @@ bool TFile::SyncStream()
   if (fStreamOffset == target)
     return true;
   // A seek writes out what the stream holds first, so it fails like a
-  // write (and what the stream held is lost); the error number is taken
-  // before logging can change it.
+  // write (and what the stream held is lost).
   if (wxFseek(fStream.fp(), wxFileOffset(target), SEEK_SET) != 0)
   {
-    const int error = errno;
-    NoteSystemError(error);
-    if (fMode == MODE_WRITE)
-      fWriteFailed = true;
-    wxLogSysError(error, "Seek error on file '%s'", fStream.GetName());
+    NoteStreamFailure("Seek error on file '%s'");
     fStreamOffset = -1;
     return false;
   }
@@ -259,10 +264,7 @@ void TFile::Seek(int32_t offset, int origin)
       // A file being written has no window: its end is where writing got to.
       if (std::fflush(fStream.fp()) != 0)
       {
-        const int error = errno;
-        NoteSystemError(error);
-        fWriteFailed = true;
-        wxLogSysError(error, "failed to flush the file '%s'", fStream.GetName());
+        NoteStreamFailure("failed to flush the file '%s'");
         return;
       }
       const wxFileOffset end = fStream.Length();
@@ -360,10 +362,7 @@ int32_t TFile::Write(const void* bytes, int32_t n, bool keepPosition)
   const size_t written = std::fwrite(bytes, 1, size_t(n), fStream.fp());
   if (written < size_t(n))
   {
-    const int error = errno;
-    NoteSystemError(error);
-    fWriteFailed = true;
-    wxLogSysError(error, "Write error on file '%s'", fStream.GetName());
+    NoteStreamFailure("Write error on file '%s'");
   }
   fStreamOffset += (long long)written;
   if (!keepPosition)

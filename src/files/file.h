@@ -146,6 +146,10 @@ public:
 private:
   bool Attach(std::FILE* stream, const wxFileName& path, int mode);
   void NoteSystemError(int error);
+  // A failed call on the stream (errno holds why): the reason is noted, a
+  // file being written counts as failed, and the message (with the file's
+  // name for its one argument) is logged with the system's reason.
+  void NoteStreamFailure(const char* message);
   bool SyncStream();
   void Discard();
 

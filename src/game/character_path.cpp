@@ -153,6 +153,15 @@ bool TCharacterPath::IsReachable(int start) const
   return fDistance[size_t(start)] != kUnreachable;
 }
 
+// Whether the link from the node leads to a node off the path from which
+// the rest of a shortest path to the goal goes on.
+bool TCharacterPath::StartsShortestRest(int from, const TLink& link) const
+{
+  const int64_t distance = fDistance[size_t(link.node)];
+  return distance != kUnreachable && link.length + distance == fDistance[size_t(from)] &&
+         !fOnPath[size_t(link.node)];
+}
+
 // Whether a link from a node on the path to this one, of length 0, can go
 // on to the goal over shortest links without coming back onto the path.
 // Shortest links of length 0 join nodes at the same distance from the goal,
@@ -180,9 +189,7 @@ bool TCharacterPath::LeadsToGoal(int node)
     for (const TLink& link : fNodes[size_t(at)].neighbours)
     {
       ++fSearchWork;
-      const int64_t distance = fDistance[size_t(link.node)];
-      if (distance == kUnreachable || link.length + distance != fDistance[size_t(at)] ||
-          fOnPath[size_t(link.node)])
+      if (!StartsShortestRest(at, link))
         continue;
       if (link.length > 0)
       {
@@ -239,9 +246,7 @@ void TCharacterPath::Search(int start)
     for (const auto& [key, link] : fOrder)
     {
       ++fSearchWork;
-      const int64_t distance = fDistance[size_t(link.node)];
-      if (distance == kUnreachable || link.length + distance != fDistance[size_t(node)] ||
-          fOnPath[size_t(link.node)])
+      if (!StartsShortestRest(node, link))
         continue;
       if (link.length == 0 && !LeadsToGoal(link.node))
         continue;

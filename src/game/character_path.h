@@ -109,6 +109,7 @@ private:
   void ComputeDistancesToGoal(int start);
   bool IsReachable(int start) const;
   void Search(int start);
+  bool StartsShortestRest(int from, const TLink& link) const;
   bool LeadsToGoal(int node);
   void FindVisibleWayPoints(const TPoint& from, std::vector<int>& visible) const;
 

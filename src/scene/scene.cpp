@@ -737,36 +737,29 @@ void THScene::ListenTo(const TBrindlemarObject& scene)
   target.AddEventHandler(this, CHANGE_KIND_FIELD);
 }
 
-// During a change the listener stays where it is: a request waits for the
-// change's end and moves it when it is carried out.
+// During a change the listener stays where it is: the scene object's own
+// operation makes the request wait, and carrying it out comes back here.
 
 void THScene::ShowScene(const TBrindlemarObject& scene, bool withTransition)
 {
-  if (scene.IsInvalid() ||
-      DeferWhileChanging({TSceneRequest::SHOW_SCENE, TBrindlemarObject(), scene, withTransition, {0, 0}, -1}))
-    return;
-  ListenTo(scene);
+  if (!IsChangingScene())
+    ListenTo(scene);
   TGScene::ShowScene(scene, withTransition);
 }
 
 void THScene::ShowSceneWithCharacter(const TBrindlemarObject& character, const TBrindlemarObject& scene,
                                      bool withTransition, const TPoint& position, int direction)
 {
-  if (scene.IsInvalid() || DeferWhileChanging({TSceneRequest::SHOW_SCENE_WITH_CHARACTER, character, scene,
-                                               withTransition, position, direction}))
-    return;
-  ListenTo(scene);
+  if (!IsChangingScene())
+    ListenTo(scene);
   TGScene::ShowSceneWithCharacter(character, scene, withTransition, position, direction);
 }
 
 void THScene::ShowSceneAtObject(const TBrindlemarObject& character, const TBrindlemarObject& object,
                                 bool withTransition, int direction)
 {
-  if (object.GetParent().IsInvalid() ||
-      DeferWhileChanging(
-          {TSceneRequest::SHOW_SCENE_AT_OBJECT, character, object, withTransition, {0, 0}, direction}))
-    return;
-  ListenTo(object.GetParent());
+  if (!IsChangingScene())
+    ListenTo(object.GetParent());
   TGScene::ShowSceneAtObject(character, object, withTransition, direction);
 }
 

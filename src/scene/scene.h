@@ -231,6 +231,19 @@ public:
   const TPoint& GetPendingScrollPosition() const { return fPendingScroll; }
 
 protected:
+  // Brightness from a percent (SceneBrightness).
+  void SetBrightnessPercent(int percent) { fBrightness = float(percent) / 100.0f; }
+  // The scroll bounds from SceneScrollBounds within the background.
+  void ApplyScrollBounds();
+  // ChangeScene's transition pictures: the current screen (null when the
+  // capture fails) and their release.
+  static TSpriteTexture* CaptureTransitionPicture();
+  static void FreeTransitionPicture(TSpriteTexture*& picture);
+  // Starts every action of the scene's SceneActions (by index) of the
+  // execution type and runs its parts at once, up to the first that waits.
+  virtual void RunSceneActions(const TBrindlemarObject& scene, int executionType);
+
+private:
   // A scene change asked for through one of the show operations (or
   // ChangeScene itself) while a change runs.
   struct TSceneRequest
@@ -255,19 +268,6 @@ protected:
   // answer is true. Otherwise false.
   bool DeferWhileChanging(const TSceneRequest& request);
 
-  // Brightness from a percent (SceneBrightness).
-  void SetBrightnessPercent(int percent) { fBrightness = float(percent) / 100.0f; }
-  // The scroll bounds from SceneScrollBounds within the background.
-  void ApplyScrollBounds();
-  // ChangeScene's transition pictures: the current screen (null when the
-  // capture fails) and their release.
-  static TSpriteTexture* CaptureTransitionPicture();
-  static void FreeTransitionPicture(TSpriteTexture*& picture);
-  // Starts every action of the scene's SceneActions (by index) of the
-  // execution type and runs its parts at once, up to the first that waits.
-  virtual void RunSceneActions(const TBrindlemarObject& scene, int executionType);
-
-private:
   // At the switch to the shown scene: a request remembered before it is
   // dropped with a warning.
   void DropSceneRequestBeforeSwitch(const TBrindlemarObject& shownScene);
